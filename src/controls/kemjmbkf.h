@@ -1,0 +1,165 @@
+// TKemJMBK: a container panel framed by a band of one-pixel bevel rings shaded
+// from its own colour, raised or sunken; optionally a left press on it drags
+// the window of its owner.
+#pragma once
+
+#include <QPalette>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace kemjmbk {
+
+// 0x00BBGGRR; with the highest bit set, the low byte names a system colour.
+using TColor = std::uint32_t;
+
+inline constexpr TColor clSystemColor = 0x80000000u;
+inline constexpr TColor clWindow = 0x80000005u;
+inline constexpr TColor clWindowText = 0x80000008u;
+inline constexpr TColor clHighlight = 0x8000000Du;
+inline constexpr TColor clHighlightText = 0x8000000Eu;
+inline constexpr TColor clBtnFace = 0x8000000Fu;
+inline constexpr TColor clBtnShadow = 0x80000010u;
+inline constexpr TColor clGrayText = 0x80000011u;
+inline constexpr TColor clBtnText = 0x80000012u;
+inline constexpr TColor clBtnHighlight = 0x80000014u;
+inline constexpr TColor cl3DDkShadow = 0x80000015u;
+inline constexpr TColor cl3DLight = 0x80000016u;
+inline constexpr TColor clInfoText = 0x80000017u;
+inline constexpr TColor clInfoBk = 0x80000018u;
+
+// The colour a new panel takes: red 156, green 199, blue 231.
+inline constexpr TColor DefaultPanelColor = 15189916u;
+
+enum class Edge { Bottom, Top, Left, Right };
+
+constexpr TColor MakeColor(int red, int green, int blue)
+{
+    return TColor(red & 0xFF) | TColor(green & 0xFF) << 8 | TColor(blue & 0xFF) << 16;
+}
+constexpr int RedOf(TColor c)
+{
+    return int(c & 0xFF);
+}
+constexpr int GreenOf(TColor c)
+{
+    return int(c >> 8 & 0xFF);
+}
+constexpr int BlueOf(TColor c)
+{
+    return int(c >> 16 & 0xFF);
+}
+constexpr bool IsSystemColor(TColor c)
+{
+    return (c & clSystemColor) != 0;
+}
+
+// Darkens (d > 0) or lightens (d < 0) each component of the colour's low three
+// bytes by d, clamped to 0...255. A system colour is shaded from its own bytes.
+TColor Shade(TColor base, int d);
+
+// The shade offset of one edge of ring i.
+int RingDelta(Edge edge, bool raised, int ring);
+
+// The colour of one edge of ring i for the given panel colour.
+TColor RingColor(TColor base, bool raised, Edge edge, int ring);
+
+// Index of the last ring worth drawing: rings past the larger side of the
+// panel fall wholly outside it, so a huge SWSI costs no more than that.
+int LastDrawnRing(int swsi, int width, int height);
+
+// Pixels covered by a horizontal or vertical line drawn from `from` towards
+// `to`, the start included and the end excluded (either direction).
+QRect LinePixels(QPoint from, QPoint to);
+
+// What a colour looks like on screen: plain colours as they are, system
+// colours from the widget's palette.
+QColor ResolveColor(TColor c, const QPalette &palette);
+
+} // namespace kemjmbk
+
+class TKemJMBK : public QWidget
+{
+    Q_OBJECT
+public:
+    using TColor = kemjmbk::TColor;
+    enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+    // The owner is also the initial parent; its window is what SFYD drags.
+    explicit TKemJMBK(QWidget *owner = nullptr);
+    ~TKemJMBK() override;
+
+    // Called by the form once it has applied its settings; from then on a new
+    // SWSI repaints at once.
+    void Loaded();
+
+    int SWSI() const { return m_swsi; }
+    void SetSWSI(int value);
+    bool KemSZT() const { return m_kemSZT; }
+    void SetKemSZT(bool value);
+    bool SFYD() const { return m_sfyd; }
+    void SetSFYD(bool value) { m_sfyd = value; }
+    QWidget *Owner() const { return m_owner; }
+
+    // Published as `color`; Pascal names ignore case, so this is the Color property.
+    TColor Color() const;
+    void SetColor(TColor value);
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool value);
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString &value);
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void SetAlignment(Qt::Alignment value);
+    TBevelCut BevelOuter() const { return m_bevelOuter; }
+    void SetBevelOuter(TBevelCut value);
+    TBevelCut BevelInner() const { return m_bevelInner; }
+    void SetBevelInner(TBevelCut value);
+    int BevelWidth() const { return m_bevelWidth; }
+    void SetBevelWidth(int value);
+    int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int value);
+
+signals:
+    void MouseDown(Qt::MouseButton button, QPoint pos);
+    void MouseMove(QPoint pos);
+    void MouseUp(Qt::MouseButton button, QPoint pos);
+    void Click();
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void PressAt(QMouseEvent *event);
+    void StartWindowDrag(QPoint globalPos);
+    QWidget *DraggedWindow() const;
+
+    int m_swsi = 3;
+    bool m_kemSZT = true;
+    bool m_sfyd = false;
+    bool m_ready = false;
+    QPointer<QWidget> m_owner;
+
+    TColor m_color = kemjmbk::DefaultPanelColor;
+    bool m_parentColor = false;
+    QString m_caption;
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
+    TBevelCut m_bevelOuter = TBevelCut::bvRaised;
+    TBevelCut m_bevelInner = TBevelCut::bvNone;
+    int m_bevelWidth = 1;
+    int m_borderWidth = 0;
+
+    bool m_clicked = false;
+    // Window drag run by hand when the platform offers no system move.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
