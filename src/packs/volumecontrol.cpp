@@ -1,0 +1,52 @@
+#include "volumecontrol.h"
+
+#include "slider.h"
+
+#include "platform/waveout.h"
+
+#include <algorithm>
+
+TVolumeControl::TVolumeControl(QObject *parent) : QObject(parent)
+{
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, &TVolumeControl::refresh);
+    m_timer.start();
+}
+
+void TVolumeControl::SetWaveTrackBar(TSlider *slider)
+{
+    if (slider == m_slider)
+        return;
+    if (m_slider)
+        disconnect(m_slider, nullptr, this, nullptr);
+    m_slider = slider;
+    if (!m_slider)
+        return;
+    connect(m_slider, &TSlider::OnChange, this, &TVolumeControl::writeLevel);
+    refresh();
+}
+
+quint16 TVolumeControl::levelForValue(int v)
+{
+    return quint16(std::clamp<qint64>(qint64(v) * 256, 0, 0xFFFF));
+}
+
+void TVolumeControl::writeLevel()
+{
+    // A change made by refresh() only shows the device's level; writing it
+    // back would round the level and lose the balance between the channels.
+    if (m_refreshing || !m_slider)
+        return;
+    const quint16 level = levelForValue(m_slider->Value());
+    waveout::setVolume({level, level});
+}
+
+void TVolumeControl::refresh()
+{
+    if (!m_slider)
+        return;
+    const waveout::Level level = waveout::volume();
+    m_refreshing = true;
+    m_slider->SetValue((int(level.left) + int(level.right)) / 512);
+    m_refreshing = false;
+}
