@@ -32,6 +32,9 @@ public:
 
     explicit TSlider(QWidget *parent = nullptr);
 
+    // A new maximum below MinValue + Increment is ignored, as is a minimum
+    // above MaxValue - Increment or an Increment below 1. Value is clamped
+    // into the range and OnChange fires only when it actually changes.
     int MinValue() const { return m_min; }
     void SetMinValue(int v);
     int MaxValue() const { return m_max; }
