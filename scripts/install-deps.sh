@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test the player.
+# Usage: scripts/install-deps.sh [--bench]
+set -euo pipefail
+
+pkgs=(
+    build-essential cmake pkg-config ninja-build
+    qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
+    libmpv-dev
+    libgtest-dev googletest
+    ffmpeg xvfb xauth x11-utils xdotool imagemagick
+    fonts-wqy-microhei fonts-dejavu-core
+)
+if [ "${1:-}" = "--bench" ]; then
+    pkgs+=(mpv vlc-bin vlc-plugin-base vlc-plugin-video-output time procps)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,607 @@
+#include "enginedevice.h"
+
+#include "../waveout.h"
+#include "enginenames.h"
+#include "mcilog.h"
+#include "mediasource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <mpv/client.h>
+
+#include <cmath>
+
+namespace mci {
+
+namespace {
+
+constexpr int kSeekTimeoutMs = 5000;
+constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 ms units
+
+// Options that keep the engine to playing what it is given: no user
+// configuration, no scripts, no helper programs, no input handling of its own.
+const char *const kOptions[][2] = {
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"input-cursor", "no"},
+    {"cursor-autohide", "no"},
+    {"osd-level", "0"},
+    {"terminal", "no"},
+    {"idle", "yes"},
+    {"keep-open", "yes"},
+    {"pause", "yes"},
+    {"hwdec", "auto-safe"},
+    {"audio-fallback-to-null", "yes"},
+    {"hr-seek", "yes"},
+    {"hr-seek-demuxer-offset", "1"},
+    {"network-timeout", "10"},
+};
+
+QByteArray outputs(const char *variable, const char *fallback)
+{
+    const QByteArray chosen = qgetenv(variable);
+    return chosen.isEmpty() ? QByteArray(fallback) : chosen;
+}
+
+MCIERROR errorFromEndFile(int engineError)
+{
+    switch (engineError) {
+    case MPV_ERROR_LOADING_FAILED:
+    case MPV_ERROR_UNKNOWN_FORMAT:
+    case MPV_ERROR_NOTHING_TO_PLAY:
+        return MCIERR_INVALID_FILE;
+    case MPV_ERROR_AO_INIT_FAILED:
+    case MPV_ERROR_VO_INIT_FAILED:
+        return MCIERR_HARDWARE;
+    default:
+        return MCIERR_DRIVER;
+    }
+}
+
+} // namespace
+
+EngineDevice::EngineDevice()
+{
+    m_playToTimer.setInterval(20);
+    connect(&m_playToTimer, &QTimer::timeout, this, &EngineDevice::checkPlayTo);
+}
+
+EngineDevice::~EngineDevice()
+{
+    if (m_mpv) {
+        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        // The engine's own window lives inside the host: destroy the core first.
+        mpv_terminate_destroy(m_mpv);
+    }
+    m_host.reset();
+    m_foreignParent.reset();
+}
+
+MCIERROR EngineDevice::open(const OpenRequest &request)
+{
+    QStringList entries;
+    if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries))
+        return e;
+
+    m_mpv = mpv_create();
+    if (!m_mpv)
+        return MCIERR_OUT_OF_MEMORY;
+    for (const auto &option : kOptions)
+        mpv_set_option_string(m_mpv, option[0], option[1]);
+    // Named outputs spare the engine's probing. The GPU output is not tried by
+    // default: where it fails it closes descriptor 0 on its way out, and the
+    // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
+    mpv_set_option_string(m_mpv, "vo", outputs("ZANTOR_VO", "x11").constData());
+    mpv_set_option_string(m_mpv, "ao", outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
+    if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
+        mpv_set_option_string(m_mpv, "terminal", "yes");
+        mpv_set_option_string(m_mpv, "msg-level", ("all=" + level).constData());
+    }
+
+    // The engine draws into a window of ours, which MCI_WINDOW later places
+    // inside the window the caller names. Clicks pass through it.
+    m_host = std::make_unique<QWindow>();
+    m_host->setFlags(Qt::Window);
+    m_host->setTitle(QGuiApplication::applicationDisplayName());
+    m_host->resize(352, 288);
+    std::int64_t wid = std::int64_t(m_host->winId());
+    mpv_set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
+
+    mpv_observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
+    if (mpv_initialize(m_mpv) < 0)
+        return MCIERR_INTERNAL;
+    applyVolume();
+
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries[i].toUtf8();
+        const char *args[] = {engine::kCmdLoadfile, name.constData(), i == 0 ? "replace" : "append",
+                              nullptr};
+        mpv_command(m_mpv, args);
+    }
+    m_entries = int(entries.size());
+
+    // Wait until the first frame (or the first audio) is ready, or the medium fails.
+    QElapsedTimer clock;
+    clock.start();
+    MCIERROR result = MCIERR_OPEN_TIMEOUT;
+    for (;;) {
+        const qint64 left = kOpenTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        const mpv_event *ev = mpv_wait_event(m_mpv, double(left) / 1000.0);
+        if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            result = 0;
+            break;
+        }
+        if (ev->event_id == MPV_EVENT_END_FILE) {
+            const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                result = errorFromEndFile(end->error);
+                break;
+            }
+        }
+    }
+    if (result != 0) {
+        qCDebug(lcMci) << "engine open failed" << entries << result;
+        return result; // the destructor releases the engine
+    }
+
+    double duration = 0;
+    mpv_get_property(m_mpv, engine::kDuration, MPV_FORMAT_DOUBLE, &duration);
+    m_duration = duration > 0 ? duration : 0;
+    std::int64_t w = 0, h = 0;
+    mpv_get_property(m_mpv, engine::kWidth, MPV_FORMAT_INT64, &w);
+    mpv_get_property(m_mpv, engine::kHeight, MPV_FORMAT_INT64, &h);
+    char *codec = mpv_get_property_string(m_mpv, engine::kVideoCodec);
+    m_hasVideo = codec && w > 0 && h > 0;
+    mpv_free(codec);
+    m_videoSize = m_hasVideo ? QSize(int(w), int(h)) : QSize();
+    if (m_hasVideo)
+        m_host->resize(m_videoSize);
+
+    mpv_set_wakeup_callback(
+        m_mpv,
+        [](void *self) {
+            // Called on the engine's thread: only post to the UI thread.
+            QMetaObject::invokeMethod(static_cast<EngineDevice *>(self),
+                                      &EngineDevice::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+    connect(waveout::Notifier::instance(), &waveout::Notifier::changed, this,
+            &EngineDevice::applyVolume);
+    m_state = State::Stopped;
+    return 0;
+}
+
+MCIERROR EngineDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
+{
+    if (!parms)
+        return MCIERR_NULL_PARAMETER_BLOCK;
+    const MciCallback callback = static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback;
+    MCIERROR result = 0;
+    switch (command) {
+    case MCI_CLOSE:
+        endPlayNotify(MCI_NOTIFY_ABORTED);
+        pauseEngine();
+        break;
+    case MCI_PLAY:
+        return play(flags, static_cast<MCI_PLAY_PARMS *>(parms));
+    case MCI_PAUSE:
+    case MCI_STOP:
+        endPlayNotify(MCI_NOTIFY_ABORTED);
+        pauseEngine();
+        m_state = command == MCI_PAUSE && !m_atEnd ? State::Paused : State::Stopped;
+        break;
+    case MCI_RESUME:
+        if (m_state != State::Paused)
+            return MCIERR_NONAPPLICABLE_FUNCTION;
+        {
+            MCI_PLAY_PARMS p;
+            p.dwCallback = callback;
+            return play(flags & MCI_NOTIFY, &p);
+        }
+    case MCI_SEEK:
+        result = seek(flags, static_cast<MCI_SEEK_PARMS *>(parms));
+        break;
+    case MCI_STEP:
+        result = step(flags, static_cast<MCI_ANIM_STEP_PARMS *>(parms));
+        break;
+    case MCI_STATUS:
+        return status(flags, static_cast<MCI_STATUS_PARMS *>(parms));
+    case MCI_SET:
+        return set(flags, static_cast<MCI_SET_PARMS *>(parms), callback);
+    case MCI_GETDEVCAPS:
+        return devcaps(static_cast<MCI_GETDEVCAPS_PARMS *>(parms));
+    case MCI_WINDOW:
+        result = window(flags, static_cast<MCI_ANIM_WINDOW_PARMS *>(parms));
+        break;
+    case MCI_PUT:
+        result = put(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
+        break;
+    case MCI_WHERE:
+        return where(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
+    case MCI_RECORD:
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    default:
+        return MCIERR_UNRECOGNIZED_COMMAND;
+    }
+    if (result == 0 && (flags & MCI_NOTIFY))
+        postNotify(callback, MCI_NOTIFY_SUCCESSFUL, m_id);
+    return result;
+}
+
+MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
+{
+    if (flags & MCI_FROM) {
+        if (p->dwFrom > lengthUnits())
+            return MCIERR_OUTOFRANGE;
+        if (!seekTo(secondsFromUnits(p->dwFrom), true))
+            return MCIERR_DRIVER;
+    }
+    m_playToArmed = (flags & MCI_TO) != 0;
+    if (m_playToArmed) {
+        if (p->dwTo > lengthUnits())
+            return MCIERR_OUTOFRANGE;
+        m_playTo = secondsFromUnits(p->dwTo);
+    }
+
+    endPlayNotify(MCI_NOTIFY_SUPERSEDED);
+    if (flags & MCI_NOTIFY) {
+        m_notifyTarget = p->dwCallback;
+        m_notifyPending = true;
+    }
+    if (m_host && !m_foreignParent && m_hasVideo)
+        m_host->show(); // no window named: the device's own window
+    // Playing from the end has nothing to play: it ends at once.
+    if (m_atEnd || (m_playToArmed && timePos() >= m_playTo)) {
+        m_state = State::Stopped;
+        endPlayNotify(MCI_NOTIFY_SUCCESSFUL);
+        return 0;
+    }
+    int no = 0;
+    mpv_set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
+    m_state = State::Playing;
+    if (m_playToArmed)
+        m_playToTimer.start();
+    return 0;
+}
+
+MCIERROR EngineDevice::seek(std::uint32_t flags, MCI_SEEK_PARMS *p)
+{
+    double target = 0;
+    if (flags & MCI_SEEK_TO_END)
+        target = m_duration;
+    else if (flags & MCI_TO) {
+        if (p->dwTo > lengthUnits())
+            return MCIERR_OUTOFRANGE;
+        target = secondsFromUnits(p->dwTo);
+    } else if (!(flags & MCI_SEEK_TO_START)) {
+        return MCIERR_MISSING_PARAMETER;
+    }
+    endPlayNotify(MCI_NOTIFY_ABORTED);
+    pauseEngine();
+    m_state = State::Stopped;
+    if (!seekTo(target, flags & MCI_WAIT))
+        return MCIERR_DRIVER;
+    return 0;
+}
+
+MCIERROR EngineDevice::step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p)
+{
+    const bool reverse = flags & MCI_ANIM_STEP_REVERSE;
+    const std::uint32_t frames = (flags & MCI_ANIM_STEP_FRAMES) ? p->dwFrames : 1;
+    endPlayNotify(MCI_NOTIFY_ABORTED);
+    pauseEngine();
+    m_state = State::Paused;
+    if (frames == 0)
+        return 0;
+    if (frames == 1 && !reverse && !m_atEnd) {
+        drainEvents();
+        const char *args[] = {engine::kCmdFrameStep, nullptr};
+        mpv_command(m_mpv, args);
+        waitForRestart(kSeekTimeoutMs);
+        return 0;
+    }
+    const double from = m_atEnd ? m_duration : timePos();
+    double target = from + (reverse ? -1.0 : 1.0) * frames / kFramesPerSecond;
+    target = std::clamp(target, 0.0, m_duration);
+    return seekTo(target, true) ? 0 : MCIERR_DRIVER;
+}
+
+MCIERROR EngineDevice::status(std::uint32_t flags, MCI_STATUS_PARMS *p)
+{
+    if (!(flags & MCI_STATUS_ITEM))
+        return MCIERR_MISSING_PARAMETER;
+    drainEvents(); // the end may have been reached since the last look
+    switch (p->dwItem) {
+    case MCI_STATUS_LENGTH:
+        p->dwReturn = lengthUnits();
+        return 0;
+    case MCI_STATUS_POSITION:
+        // Per-track positions: the device has one track, starting at 0.
+        p->dwReturn = (flags & MCI_TRACK) ? 0 : positionUnits();
+        return 0;
+    case MCI_STATUS_NUMBER_OF_TRACKS:
+        p->dwReturn = 1;
+        return 0;
+    case MCI_STATUS_MODE:
+        p->dwReturn = m_state == State::Playing  ? MCI_MODE_PLAY
+                      : m_state == State::Paused ? MCI_MODE_PAUSE
+                                                 : MCI_MODE_STOP;
+        return 0;
+    case MCI_STATUS_TIME_FORMAT:
+        p->dwReturn = m_timeFormat;
+        return 0;
+    case MCI_STATUS_READY:
+    case MCI_STATUS_MEDIA_PRESENT:
+        p->dwReturn = 1;
+        return 0;
+    case MCI_STATUS_CURRENT_TRACK:
+        p->dwReturn = 1;
+        return 0;
+    default:
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    }
+}
+
+MCIERROR EngineDevice::set(std::uint32_t flags, MCI_SET_PARMS *p, MciCallback callback)
+{
+    if (flags & (MCI_SET_DOOR_OPEN | MCI_SET_DOOR_CLOSED))
+        return MCIERR_UNSUPPORTED_FUNCTION; // a file cannot be ejected
+    if (flags & MCI_SET_TIME_FORMAT) {
+        if (p->dwTimeFormat != MCI_FORMAT_FRAMES && p->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
+            return MCIERR_BAD_TIME_FORMAT;
+        m_timeFormat = p->dwTimeFormat;
+    } else {
+        return MCIERR_MISSING_PARAMETER;
+    }
+    if (flags & MCI_NOTIFY)
+        postNotify(callback, MCI_NOTIFY_SUCCESSFUL, m_id);
+    return 0;
+}
+
+MCIERROR EngineDevice::devcaps(MCI_GETDEVCAPS_PARMS *p) const
+{
+    switch (p->dwItem) {
+    case MCI_GETDEVCAPS_CAN_PLAY:
+    case MCI_GETDEVCAPS_HAS_AUDIO:
+    case MCI_GETDEVCAPS_USES_FILES:
+    case MCI_GETDEVCAPS_COMPOUND_DEVICE:
+        p->dwReturn = 1;
+        return 0;
+    case MCI_GETDEVCAPS_CAN_RECORD:
+    case MCI_GETDEVCAPS_CAN_EJECT:
+    case MCI_GETDEVCAPS_CAN_SAVE:
+        p->dwReturn = 0;
+        return 0;
+    case MCI_GETDEVCAPS_HAS_VIDEO:
+        p->dwReturn = m_hasVideo ? 1 : 0;
+        return 0;
+    case MCI_GETDEVCAPS_DEVICE_TYPE:
+        p->dwReturn = m_hasVideo ? MCI_DEVTYPE_DIGITAL_VIDEO : MCI_DEVTYPE_WAVEFORM_AUDIO;
+        return 0;
+    default:
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    }
+}
+
+MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
+{
+    if (!(flags & MCI_ANIM_WINDOW_HWND))
+        return 0;
+    if (!m_hasVideo)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    if (p->hWnd == 0) {
+        // Back to the device's own window.
+        m_host->setParent(nullptr);
+        m_foreignParent.reset();
+        if (m_state != State::Playing)
+            m_host->hide();
+        return 0;
+    }
+    std::unique_ptr<QWindow> parent(QWindow::fromWinId(WId(p->hWnd)));
+    if (!parent)
+        return MCIERR_INVALID_DEVICE_NAME;
+    m_host->hide();
+    m_host->setParent(parent.get());
+    m_foreignParent = std::move(parent);
+    if (!m_destinationSet)
+        m_host->setGeometry(QRect(QPoint(0, 0), m_videoSize));
+    return 0;
+}
+
+MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
+{
+    if (!m_hasVideo)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    if (!(flags & MCI_ANIM_RECT))
+        return MCIERR_MISSING_PARAMETER;
+    if (flags & MCI_ANIM_PUT_DESTINATION) {
+        // right and bottom carry the width and height.
+        const QRect r(p->rc.left, p->rc.top, std::max(1, p->rc.right), std::max(1, p->rc.bottom));
+        m_host->setGeometry(r);
+        m_destinationSet = true;
+    }
+    return 0;
+}
+
+MCIERROR EngineDevice::where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const
+{
+    if (!m_hasVideo)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    QRect r;
+    if (flags & MCI_ANIM_WHERE_SOURCE)
+        r = QRect(QPoint(0, 0), m_videoSize);
+    else if (flags & MCI_ANIM_WHERE_DESTINATION)
+        r = m_destinationSet || m_foreignParent ? m_host->geometry() : QRect(QPoint(0, 0), m_videoSize);
+    else
+        return MCIERR_MISSING_PARAMETER;
+    p->rc = {r.x(), r.y(), r.width(), r.height()};
+    return 0;
+}
+
+void EngineDevice::endPlayNotify(std::uint32_t outcome)
+{
+    m_playToTimer.stop();
+    if (!m_notifyPending)
+        return;
+    m_notifyPending = false;
+    postNotify(m_notifyTarget.data(), outcome, m_id);
+}
+
+void EngineDevice::pauseEngine()
+{
+    int yes = 1;
+    mpv_set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &yes);
+}
+
+bool EngineDevice::seekTo(double seconds, bool wait)
+{
+    const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    const char *args[] = {engine::kCmdSeek, target.constData(), "absolute+exact", nullptr};
+    m_atEnd = seconds >= m_duration && m_duration > 0;
+    // Right after playing, the engine now and then settles short of the
+    // target; asking again lands it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        drainEvents(); // a stale restart event must not end the wait below
+        if (mpv_command(m_mpv, args) < 0)
+            return false;
+        if (!wait || waitForRestart(kSeekTimeoutMs, seconds))
+            return true;
+    }
+    return false;
+}
+
+bool EngineDevice::waitForRestart(int timeoutMs, double target)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        const mpv_event *ev = mpv_wait_event(m_mpv, double(left) / 1000.0);
+        // An exact seek lands on the first frame at or after the target; a
+        // restart elsewhere belongs to an earlier request.
+        // At the end the engine shows the last frame, wherever that lies.
+        if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART)
+            return target < 0 || target >= m_duration ||
+                   std::abs(timePos() - target) < 0.1;
+        if (ev->event_id == MPV_EVENT_NONE)
+            continue;
+        handleEvent(*ev);
+    }
+}
+
+void EngineDevice::drainEvents()
+{
+    if (!m_mpv)
+        return;
+    for (;;) {
+        const mpv_event *ev = mpv_wait_event(m_mpv, 0);
+        if (ev->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*ev);
+    }
+}
+
+void EngineDevice::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *prop = static_cast<const mpv_event_property *>(event.data);
+        if (prop->format == MPV_FORMAT_FLAG && qstrcmp(prop->name, engine::kEofReached) == 0 &&
+            *static_cast<int *>(prop->data))
+            onEndReached();
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR && m_state == State::Playing) {
+            m_state = State::Stopped;
+            endPlayNotify(MCI_NOTIFY_FAILURE);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void EngineDevice::onEndReached()
+{
+    // The engine pauses itself at the end; the device reports it stopped there.
+    m_atEnd = true;
+    if (m_state == State::Playing) {
+        m_state = State::Stopped;
+        endPlayNotify(MCI_NOTIFY_SUCCESSFUL);
+    }
+}
+
+void EngineDevice::checkPlayTo()
+{
+    if (m_state != State::Playing || !m_playToArmed) {
+        m_playToTimer.stop();
+        return;
+    }
+    if (timePos() + 0.001 >= m_playTo) {
+        pauseEngine();
+        m_state = State::Stopped;
+        m_playToArmed = false;
+        endPlayNotify(MCI_NOTIFY_SUCCESSFUL);
+    }
+}
+
+void EngineDevice::applyVolume()
+{
+    if (!m_mpv)
+        return;
+    const waveout::Level level = waveout::volume();
+    double volume = (double(level.left) + double(level.right)) / 2.0 / 65535.0 * 100.0;
+    mpv_set_property(m_mpv, engine::kVolume, MPV_FORMAT_DOUBLE, &volume);
+}
+
+double EngineDevice::timePos() const
+{
+    double t = 0;
+    if (mpv_get_property(m_mpv, engine::kTimePos, MPV_FORMAT_DOUBLE, &t) < 0)
+        return 0;
+    return std::clamp(t, 0.0, m_duration);
+}
+
+std::int64_t EngineDevice::unitsFromSeconds(double s) const
+{
+    const double perSecond = m_timeFormat == MCI_FORMAT_MILLISECONDS ? 1000.0 : kFramesPerSecond;
+    return std::int64_t(std::floor(s * perSecond + 1e-6));
+}
+
+double EngineDevice::secondsFromUnits(std::uint32_t units) const
+{
+    const double perSecond = m_timeFormat == MCI_FORMAT_MILLISECONDS ? 1000.0 : kFramesPerSecond;
+    return units / perSecond;
+}
+
+std::uint32_t EngineDevice::lengthUnits() const
+{
+    return std::uint32_t(std::clamp<std::int64_t>(unitsFromSeconds(m_duration), 0, INT32_MAX));
+}
+
+std::uint32_t EngineDevice::positionUnits() const
+{
+    if (m_atEnd)
+        return lengthUnits();
+    return std::min<std::uint32_t>(std::uint32_t(std::max<std::int64_t>(unitsFromSeconds(timePos()), 0)),
+                                   lengthUnits());
+}
+
+} // namespace mci

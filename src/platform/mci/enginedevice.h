@@ -1,0 +1,84 @@
+// The media device that plays files and addresses through the playback engine.
+#pragma once
+
+#include "mci.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+struct mpv_handle;
+struct mpv_event;
+class QWindow;
+
+namespace mci {
+
+class EngineDevice final : public QObject, public Driver
+{
+    Q_OBJECT
+public:
+    EngineDevice();
+    ~EngineDevice() override;
+
+    MCIERROR open(const OpenRequest &request) override;
+    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
+
+    // How long an open may wait for the medium before giving up.
+    static constexpr int kOpenTimeoutMs = 15000;
+
+private:
+    enum class State { Stopped, Playing, Paused };
+
+    MCIERROR play(std::uint32_t flags, MCI_PLAY_PARMS *p);
+    MCIERROR seek(std::uint32_t flags, MCI_SEEK_PARMS *p);
+    MCIERROR step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p);
+    MCIERROR status(std::uint32_t flags, MCI_STATUS_PARMS *p);
+    MCIERROR set(std::uint32_t flags, MCI_SET_PARMS *p, MciCallback callback);
+    MCIERROR devcaps(MCI_GETDEVCAPS_PARMS *p) const;
+    MCIERROR window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p);
+    MCIERROR put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p);
+    MCIERROR where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const;
+
+    // Ends the running play's notification with outcome, if one is pending.
+    void endPlayNotify(std::uint32_t outcome);
+    void pauseEngine();
+    // Seeks to seconds (absolute) and waits for the frame there when wait is set.
+    bool seekTo(double seconds, bool wait);
+    bool waitForRestart(int timeoutMs, double target = -1);
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void onEndReached();
+    void checkPlayTo();
+    void applyVolume();
+
+    double timePos() const;
+    std::int64_t unitsFromSeconds(double s) const;
+    double secondsFromUnits(std::uint32_t units) const;
+    std::uint32_t lengthUnits() const;
+    std::uint32_t positionUnits() const;
+
+    mpv_handle *m_mpv = nullptr;
+    std::unique_ptr<QWindow> m_host;        // the window the engine draws into
+    std::unique_ptr<QWindow> m_foreignParent; // the window named by MCI_WINDOW
+    bool m_destinationSet = false;
+
+    State m_state = State::Stopped;
+    bool m_atEnd = false;
+    bool m_hasVideo = false;
+    QSize m_videoSize;
+    double m_duration = 0;
+    int m_entries = 1;
+    std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;
+
+    QPointer<QObject> m_notifyTarget; // callback of the play that asked for a notification
+    bool m_notifyPending = false;
+    bool m_playToArmed = false;
+    double m_playTo = 0;
+    QTimer m_playToTimer;
+};
+
+} // namespace mci

@@ -1,0 +1,279 @@
+// The engine device driven through the service with real media.
+#include "platform/mci/mci.h"
+#include "support/media.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects the notifications posted to it.
+class NotifySink : public QObject
+{
+public:
+    std::vector<std::uint32_t> outcomes;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MciNotifyEvent::eventType()) {
+            outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+class EngineDeviceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (id) {
+            MCI_GENERIC_PARMS p;
+            mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &p);
+        }
+        EXPECT_EQ(mci::openDeviceCount(), 0);
+    }
+
+    MCIERROR open(const QString &file, const char *type = nullptr)
+    {
+        const QByteArray name = file.toUtf8();
+        MCI_OPEN_PARMS p;
+        p.dwCallback = &sink;
+        p.lpstrDeviceType = type ? type : "";
+        p.lpstrElementName = name.constData();
+        const MCIERROR e =
+            mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT | (type ? MCI_OPEN_TYPE : 0), &p);
+        id = e ? 0 : p.wDeviceID;
+        return e;
+    }
+
+    std::uint32_t status(std::uint32_t item)
+    {
+        MCI_STATUS_PARMS p;
+        p.dwItem = item;
+        EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &p), 0u);
+        return p.dwReturn;
+    }
+
+    std::uint32_t devcaps(std::uint32_t item)
+    {
+        MCI_GETDEVCAPS_PARMS p;
+        p.dwItem = item;
+        EXPECT_EQ(mciSendCommand(id, MCI_GETDEVCAPS, MCI_WAIT | MCI_GETDEVCAPS_ITEM, &p), 0u);
+        return p.dwReturn;
+    }
+
+    MCIERROR play(std::uint32_t flags = MCI_NOTIFY, std::uint32_t from = 0, std::uint32_t to = 0)
+    {
+        MCI_PLAY_PARMS p;
+        p.dwCallback = &sink;
+        p.dwFrom = from;
+        p.dwTo = to;
+        return mciSendCommand(id, MCI_PLAY, flags, &p);
+    }
+
+    MCIERROR simple(std::uint32_t command, std::uint32_t flags = MCI_WAIT)
+    {
+        MCI_GENERIC_PARMS p;
+        p.dwCallback = &sink;
+        return mciSendCommand(id, command, flags, &p);
+    }
+
+    MCIERROR seek(std::uint32_t flags, std::uint32_t to = 0)
+    {
+        MCI_SEEK_PARMS p;
+        p.dwTo = to;
+        return mciSendCommand(id, MCI_SEEK, MCI_WAIT | flags, &p);
+    }
+
+    bool waitForOutcome(std::uint32_t outcome, int ms)
+    {
+        return QTest::qWaitFor(
+            [&] { return std::find(sink.outcomes.begin(), sink.outcomes.end(), outcome) != sink.outcomes.end(); },
+            ms);
+    }
+
+    NotifySink sink;
+    MCIDEVICEID id = 0;
+};
+
+TEST_F(EngineDeviceTest, OpensVideoCdTrackPausedAtStartWithItsLengthAndCapabilities)
+{
+    ASSERT_EQ(open(testmedia::path("clip.DAT"), "MPEGVideo"), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 0u);
+    EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), 100.0, 2.0); // 4 s in 40 ms units
+    EXPECT_EQ(status(MCI_STATUS_TIME_FORMAT), MCI_FORMAT_FRAMES);
+    EXPECT_EQ(status(MCI_STATUS_NUMBER_OF_TRACKS), 1u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_CAN_PLAY), 1u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_CAN_RECORD), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_CAN_EJECT), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_HAS_VIDEO), 1u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_DEVICE_TYPE), MCI_DEVTYPE_DIGITAL_VIDEO);
+
+    MCI_ANIM_RECT_PARMS where;
+    ASSERT_EQ(mciSendCommand(id, MCI_WHERE, MCI_ANIM_WHERE_SOURCE, &where), 0u);
+    EXPECT_EQ(where.rc.right - where.rc.left, 352);
+    EXPECT_EQ(where.rc.bottom - where.rc.top, 288);
+}
+
+TEST_F(EngineDeviceTest, SoundOnlyFileIsWaveAudioWithoutVideoAndRefusesWindowCommands)
+{
+    ASSERT_EQ(open(testmedia::path("tone.mp3")), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_HAS_VIDEO), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_DEVICE_TYPE), MCI_DEVTYPE_WAVEFORM_AUDIO);
+    MCI_ANIM_RECT_PARMS rect;
+    EXPECT_NE(mciSendCommand(id, MCI_PUT, MCI_ANIM_RECT | MCI_ANIM_PUT_DESTINATION, &rect), 0u);
+    // Plays in real time even with no sound device.
+    ASSERT_EQ(play(), 0u);
+    QTest::qWait(600);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+    EXPECT_GE(status(MCI_STATUS_POSITION), 8u);
+}
+
+TEST_F(EngineDeviceTest, PlayAdvancesPauseHoldsStopStopsAndSeekLands)
+{
+    ASSERT_EQ(open(testmedia::path("clip.DAT"), "MPEGVideo"), 0u);
+    ASSERT_EQ(play(), 0u);
+    QTest::qWait(700);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+    const auto playing = status(MCI_STATUS_POSITION);
+    EXPECT_GE(playing, 10u);
+
+    ASSERT_EQ(simple(MCI_PAUSE), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PAUSE);
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_ABORTED, 1000));
+    const auto paused = status(MCI_STATUS_POSITION);
+    QTest::qWait(300);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), paused);
+
+    ASSERT_EQ(simple(MCI_RESUME, MCI_NOTIFY), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+    ASSERT_EQ(simple(MCI_STOP), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_NE(simple(MCI_RESUME, MCI_NOTIFY), 0u) << "resume applies only to a paused device";
+
+    ASSERT_EQ(seek(MCI_TO, 50), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 50u);
+    ASSERT_EQ(seek(MCI_SEEK_TO_START), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 0u);
+    ASSERT_EQ(seek(MCI_SEEK_TO_END), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), status(MCI_STATUS_LENGTH));
+    EXPECT_EQ(seek(MCI_TO, status(MCI_STATUS_LENGTH) + 1), MCIERR_OUTOFRANGE);
+}
+
+TEST_F(EngineDeviceTest, StepMovesByFramesBothWaysAndLeavesThePaused)
+{
+    ASSERT_EQ(open(testmedia::path("clip.DAT"), "MPEGVideo"), 0u);
+    ASSERT_EQ(seek(MCI_TO, 40), 0u);
+    MCI_ANIM_STEP_PARMS step;
+    step.dwFrames = 10;
+    ASSERT_EQ(mciSendCommand(id, MCI_STEP, MCI_WAIT | MCI_ANIM_STEP_FRAMES, &step), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 50u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PAUSE);
+    ASSERT_EQ(mciSendCommand(id, MCI_STEP, MCI_WAIT | MCI_ANIM_STEP_FRAMES | MCI_ANIM_STEP_REVERSE,
+                             &step),
+              0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 40u);
+}
+
+TEST_F(EngineDeviceTest, PlayingToTheEndNotifiesSuccessAndStopsAtLength)
+{
+    ASSERT_EQ(open(testmedia::path("red.avi")), 0u);
+    ASSERT_EQ(play(), 0u);
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 5000));
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), status(MCI_STATUS_LENGTH));
+}
+
+TEST_F(EngineDeviceTest, PlayFromToStopsAtTheEndPosition)
+{
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    ASSERT_EQ(play(MCI_NOTIFY | MCI_FROM | MCI_TO, 25, 40), 0u);
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 3000));
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_NEAR(double(status(MCI_STATUS_POSITION)), 40.0, 2.0);
+}
+
+TEST_F(EngineDeviceTest, ANewNotifyingPlaySupersedesTheRunningOne)
+{
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    ASSERT_EQ(play(), 0u);
+    ASSERT_EQ(play(), 0u);
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUPERSEDED, 1000));
+}
+
+TEST_F(EngineDeviceTest, AsxListPlaysItsEntriesInOrder)
+{
+    ASSERT_EQ(open(testmedia::path("list.asx")), 0u);
+    const auto first = status(MCI_STATUS_LENGTH);
+    EXPECT_NEAR(double(first), 50.0, 2.0);
+    ASSERT_EQ(play(), 0u);
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 8000)) << "ends after the nested second entry";
+}
+
+TEST_F(EngineDeviceTest, TimeFormatMillisecondsAndRefusals)
+{
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    MCI_SET_PARMS set;
+    set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
+    ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &set), 0u);
+    EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), 3000.0, 50.0);
+    set.dwTimeFormat = MCI_FORMAT_TMSF;
+    EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &set), MCIERR_BAD_TIME_FORMAT);
+    EXPECT_NE(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_DOOR_OPEN, &set), 0u);
+    EXPECT_NE(play(MCI_NOTIFY), MCIERR_UNSUPPORTED_FUNCTION);
+    MCI_RECORD_PARMS rec;
+    EXPECT_EQ(mciSendCommand(id, MCI_RECORD, MCI_NOTIFY, &rec), MCIERR_UNSUPPORTED_FUNCTION);
+}
+
+TEST_F(EngineDeviceTest, RefusedInputsGiveAnErrorWithTextAndLeaveNothingOpen)
+{
+    const struct
+    {
+        const char *name;
+        MCIERROR expected;
+    } cases[] = {
+        {"empty.avi", MCIERR_INVALID_FILE},
+        {"text.avi", MCIERR_INVALID_FILE},
+        {"folder.avi", MCIERR_INVALID_FILE},
+        {"no-such-file.avi", MCIERR_FILE_NOT_FOUND},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(open(testmedia::path(c.name)), c.expected);
+        EXPECT_EQ(mci::openDeviceCount(), 0);
+        char text[4096];
+        EXPECT_TRUE(mciGetErrorString(c.expected, text, sizeof text));
+        EXPECT_GT(std::strlen(text), 0u);
+    }
+}
+
+TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
+{
+    QWidget panel;
+    panel.resize(400, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    MCI_ANIM_WINDOW_PARMS win;
+    win.hWnd = panel.winId();
+    ASSERT_EQ(mciSendCommand(id, MCI_WINDOW, MCI_WAIT | MCI_ANIM_WINDOW_HWND, &win), 0u);
+    MCI_ANIM_RECT_PARMS put;
+    put.rc = {0, 0, 400, 300};
+    ASSERT_EQ(mciSendCommand(id, MCI_PUT, MCI_ANIM_RECT | MCI_ANIM_PUT_DESTINATION, &put), 0u);
+    MCI_ANIM_RECT_PARMS where;
+    ASSERT_EQ(mciSendCommand(id, MCI_WHERE, MCI_ANIM_WHERE_DESTINATION, &where), 0u);
+    EXPECT_EQ(where.rc.right, 400);
+    EXPECT_EQ(where.rc.bottom, 300);
+    // The device must let go of the window before the window goes.
+    EXPECT_EQ(simple(MCI_CLOSE), 0u);
+    id = 0;
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes the small media files the tests play. Usage: make-media.sh OUTDIR
+set -euo pipefail
+out=${1:?output folder}
+mkdir -p "$out"
+cd "$out"
+[ -f .done-v1 ] && exit 0
+
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+
+# Video CD track: MPEG-1 program stream, 352x288 at 25 fps, MP2 sound, named .DAT.
+ff -f lavfi -i "testsrc=size=352x288:rate=25:duration=4" \
+   -f lavfi -i "sine=frequency=440:duration=4" \
+   -c:v mpeg1video -b:v 1150k -g 12 -c:a mp2 -b:a 224k -ar 44100 -f vob -muxrate 10080000 \
+   -packetsize 2324 clip.DAT
+# AVI with MPEG-4 video and MP3 sound, 3 s.
+ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=3" \
+   -f lavfi -i "sine=frequency=660:duration=3" \
+   -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 96k clip.avi
+# Sound only, 3 s.
+ff -f lavfi -i "sine=frequency=550:duration=3" -c:a libmp3lame -b:a 96k tone.mp3
+# Three 2 s clips for play lists, each a flat colour so a screenshot tells them apart.
+for c in red green blue; do
+    ff -f lavfi -i "color=c=$c:size=320x240:rate=25:duration=2" \
+       -f lavfi -i "sine=frequency=330:duration=2" \
+       -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 64k "$c.avi"
+done
+# An XML play list of two of them, one by a relative path, one nested.
+cat > list.asx <<'ASX'
+<ASX version="3.0">
+  <Title>Test list</Title>
+  <Entry><Ref href="red.avi"/></Entry>
+  <Entry><Ref HREF="inner.asx"/></Entry>
+</ASX>
+ASX
+cat > inner.asx <<'ASX'
+<asx version="3.0"><entry><ref href="blue.avi" /></entry></asx>
+ASX
+# Refused inputs.
+: > empty.avi
+echo "this is not a video" > text.avi
+mkdir -p folder.avi
+touch .done-v1
