@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -17,6 +18,37 @@
 namespace mci {
 
 namespace {
+
+// The window the engine draws into. Mouse input on the picture belongs to the
+// window it is placed in (a right click there opens that window's menu).
+class HostWindow final : public QWindow
+{
+protected:
+    void mousePressEvent(QMouseEvent *e) override { forward(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { forward(e); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { forward(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { forward(e); }
+
+private:
+    void forward(QMouseEvent *e)
+    {
+        QWindow *target = parent();
+        if (!target)
+            return;
+        QMouseEvent copy(e->type(), e->position() + QPointF(position()), e->scenePosition(),
+                         e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(target, &copy);
+    }
+};
+
+// One of this program's own windows, found by its native handle.
+QWindow *ownWindow(MciWindowHandle handle)
+{
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle() && MciWindowHandle(w->winId()) == handle)
+            return w;
+    return nullptr;
+}
 
 constexpr int kSeekTimeoutMs = 5000;
 constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 ms units
@@ -82,7 +114,7 @@ EngineDevice::~EngineDevice()
         // The engine's own window lives inside the host: destroy the core first.
         mpv_terminate_destroy(m_mpv);
     }
-    m_host.reset();
+    delete m_host.data();
     m_foreignParent.reset();
 }
 
@@ -110,7 +142,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
 
     // The engine draws into a window of ours, which MCI_WINDOW later places
     // inside the window the caller names. Clicks pass through it.
-    m_host = std::make_unique<QWindow>();
+    m_host = new HostWindow;
     m_host->setFlags(Qt::Window);
     m_host->setTitle(QGuiApplication::applicationDisplayName());
     m_host->resize(352, 288);
@@ -260,7 +292,7 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
         m_notifyTarget = p->dwCallback;
         m_notifyPending = true;
     }
-    if (m_host && !m_foreignParent && m_hasVideo)
+    if (m_host && !m_parented && m_hasVideo)
         m_host->show(); // no window named: the device's own window
     // Playing from the end has nothing to play: it ends at once.
     if (m_atEnd || (m_playToArmed && timePos() >= m_playTo)) {
@@ -399,30 +431,38 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
 {
     if (!(flags & MCI_ANIM_WINDOW_HWND))
         return 0;
-    if (!m_hasVideo)
+    if (!m_hasVideo || !m_host)
         return MCIERR_NONAPPLICABLE_FUNCTION;
     if (p->hWnd == 0) {
         // Back to the device's own window.
         m_host->setParent(nullptr);
         m_foreignParent.reset();
+        m_parented = false;
         if (m_state != State::Playing)
             m_host->hide();
         return 0;
     }
-    std::unique_ptr<QWindow> parent(QWindow::fromWinId(WId(p->hWnd)));
-    if (!parent)
-        return MCIERR_INVALID_DEVICE_NAME;
+    QWindow *parent = ownWindow(p->hWnd);
+    std::unique_ptr<QWindow> foreign;
+    if (!parent) {
+        foreign.reset(QWindow::fromWinId(WId(p->hWnd)));
+        if (!foreign)
+            return MCIERR_INVALID_DEVICE_NAME;
+        parent = foreign.get();
+    }
     m_host->hide();
-    m_host->setParent(parent.get());
-    m_foreignParent = std::move(parent);
+    m_host->setParent(parent);
+    m_foreignParent = std::move(foreign);
+    m_parented = true;
     if (!m_destinationSet)
         m_host->setGeometry(QRect(QPoint(0, 0), m_videoSize));
+    m_host->show();
     return 0;
 }
 
 MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
 {
-    if (!m_hasVideo)
+    if (!m_hasVideo || !m_host)
         return MCIERR_NONAPPLICABLE_FUNCTION;
     if (!(flags & MCI_ANIM_RECT))
         return MCIERR_MISSING_PARAMETER;
@@ -437,13 +477,13 @@ MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
 
 MCIERROR EngineDevice::where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const
 {
-    if (!m_hasVideo)
+    if (!m_hasVideo || !m_host)
         return MCIERR_NONAPPLICABLE_FUNCTION;
     QRect r;
     if (flags & MCI_ANIM_WHERE_SOURCE)
         r = QRect(QPoint(0, 0), m_videoSize);
     else if (flags & MCI_ANIM_WHERE_DESTINATION)
-        r = m_destinationSet || m_foreignParent ? m_host->geometry() : QRect(QPoint(0, 0), m_videoSize);
+        r = m_destinationSet || m_parented ? m_host->geometry() : QRect(QPoint(0, 0), m_videoSize);
     else
         return MCIERR_MISSING_PARAMETER;
     p->rc = {r.x(), r.y(), r.width(), r.height()};

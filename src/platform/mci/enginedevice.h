@@ -62,8 +62,11 @@ private:
     std::uint32_t positionUnits() const;
 
     mpv_handle *m_mpv = nullptr;
-    std::unique_ptr<QWindow> m_host;        // the window the engine draws into
-    std::unique_ptr<QWindow> m_foreignParent; // the window named by MCI_WINDOW
+    // The window the engine draws into. Once placed in one of our own windows
+    // it is that window's child and goes with it, hence not a unique_ptr.
+    QPointer<QWindow> m_host;
+    std::unique_ptr<QWindow> m_foreignParent; // another program's window named by MCI_WINDOW
+    bool m_parented = false;                  // placed inside the window named by MCI_WINDOW
     bool m_destinationSet = false;
 
     State m_state = State::Stopped;

@@ -1,0 +1,332 @@
+#include "MB001.h"
+
+#include "Maxf.h"
+#include "XSPFM.h"
+#include "controls/kemjmbkf.h"
+#include "guard.h"
+#include "packs/aalabel.h"
+#include "packs/colors.h"
+#include "packs/lcddisplay.h"
+#include "packs/slider.h"
+#include "packs/volumecontrol.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+const char *const TMbFm::kMediaFilter =
+    "媒体文件|*.AVI;*.DAT;*.ASF;*.MP3;*.VOB;*.MPEG;*.MPG;*.WMV;*.ASX";
+
+namespace {
+
+constexpr quint32 kLightGrey = 13487565; // 0x00BBGGRR
+constexpr quint32 kPaleCyan = 16383969;
+constexpr quint32 kPaleMint = 15924958;
+
+QFrame *panel(QWidget *parent, QRect geometry, bool lowered, QColor colour)
+{
+    auto *p = new QFrame(parent);
+    p->setGeometry(geometry);
+    if (lowered) {
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        p->setLineWidth(1);
+    }
+    p->setPalette(QPalette(colour));
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+QLabel *label(QWidget *parent, QPoint at, const QString &text, QColor colour, const QFont &font)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+QToolButton *button(QWidget *parent, QRect geometry, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setGeometry(geometry);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoRaise(false);
+    return b;
+}
+
+QString upperExtension(const QString &fileName)
+{
+    // From the last "." of the last path element, dot included; ASCII letters only.
+    const QString base = fileName.section(QLatin1Char('/'), -1);
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    QString ext = base.mid(dot);
+    for (QChar &c : ext)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return ext;
+}
+
+} // namespace
+
+TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_display(display),
+      m_fullScreen(fullScreen)
+{
+    setWindowTitle(QStringLiteral("控制面板"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont formFont(QStringLiteral("宋体"));
+    formFont.setPixelSize(12);
+    setFont(formFont);
+    setFixedSize(kWidth, kHeight);
+
+    m_chooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QtNameFilter(QString::fromUtf8(kMediaFilter)));
+    };
+
+    BuildLayout();
+    BuildMenu();
+    FormCreate();
+}
+
+QString TMbFm::QtNameFilter(const QString &filter)
+{
+    const QString description = filter.section(QLatin1Char('|'), 0, 0);
+    QStringList patterns;
+    for (const QString &p : filter.section(QLatin1Char('|'), 1).split(QLatin1Char(';'))) {
+        patterns << p;
+        if (p.toLower() != p)
+            patterns << p.toLower(); // file names on Linux are case-sensitive
+    }
+    return QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+}
+
+void TMbFm::BuildLayout()
+{
+    const QColor grey = packs::fromBgr(kLightGrey);
+    const QColor silver(192, 192, 192);
+
+    m_kemJMBK1 = new TKemJMBK(this);
+    m_kemJMBK1->setGeometry(0, 0, kWidth, kHeight);
+    m_kemJMBK1->SetColor(kLightGrey);
+    m_kemJMBK1->setToolTip(QStringLiteral("MEDIA播放器"));
+
+    auto *image1 = new QLabel(QStringLiteral("VIDEO CD PLAYER"), m_kemJMBK1);
+    image1->setGeometry(479, 12, 108, 19);
+    QFont lettering(QStringLiteral("DejaVu Sans"));
+    lettering.setPixelSize(11);
+    lettering.setBold(true);
+    lettering.setItalic(true);
+    image1->setFont(lettering);
+    image1->setAlignment(Qt::AlignCenter);
+
+    const QRect bevels[] = {{240, 13, 53, 29}, {298, 66, 6, 29},  {429, 45, 26, 16},
+                            {481, 33, 100, 4}, {299, 14, 102, 5}, {299, 23, 102, 5},
+                            {299, 32, 102, 5}, {229, 13, 6, 34},  {79, 13, 6, 34}};
+    for (const QRect &r : bevels) {
+        auto *bevel = new QFrame(m_kemJMBK1);
+        bevel->setGeometry(r);
+        bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    }
+
+    // Status display: two seven-segment displays with a colon, and the channel labels.
+    m_panel1 = panel(m_kemJMBK1, {15, 54, 275, 40}, true, Qt::black);
+    const QColor lit = packs::fromBgr(kPaleCyan);
+    for (TLcdDisplay **lcd : {&m_lcdd1, &m_lcdd2}) {
+        *lcd = new TLcdDisplay(m_panel1);
+        (*lcd)->SetNumDigits(2);
+        (*lcd)->SetDigitWidth(13);
+        (*lcd)->SetDigitHeight(23);
+        (*lcd)->SetBackgroundColor(Qt::black);
+        (*lcd)->SetLitColor(lit);
+        (*lcd)->SetUnlitColor(QColor(64, 64, 64));
+    }
+    m_lcdd1->setGeometry(11, 7, 33, 25);
+    m_lcdd2->setGeometry(54, 7, 33, 25);
+    panel(m_panel1, {47, 12, 3, 3}, false, lit);
+    panel(m_panel1, {47, 24, 3, 3}, false, lit);
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPixelSize(11);
+    m_label2 = label(m_panel1, {92, 8}, QStringLiteral("L/2"), lit, small);
+    m_label1 = label(m_panel1, {115, 8}, QStringLiteral("STERO"), Qt::red, small);
+    m_label3 = label(m_panel1, {157, 8}, QStringLiteral("R/2"), lit, small);
+    auto *label11 = label(m_panel1, {93, 21}, QStringLiteral("财务软件欢迎下载试用 点击进入"),
+                          packs::fromBgr(kPaleMint), font());
+    label11->resize(174, 12);
+    auto *label4 = label(m_panel1, {183, 9}, QStringLiteral("即将升级请关注"),
+                         packs::fromBgr(kPaleMint), font());
+    label4->resize(84, 12);
+
+    // Power key.
+    QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, grey);
+    m_kemBUTTT1 = button(panel4, {0, 0, 61, 35}, QStringLiteral("POWER"),
+                         QStringLiteral("关闭MEDIA播放器"));
+    connect(m_kemBUTTT1, &QToolButton::clicked, this, shell::guarded([this] { KemBUTTT1Click(); }));
+
+    // Disc display.
+    auto *panel5 = new QFrame(m_kemJMBK1);
+    panel5->setGeometry(89, 13, 136, 34);
+    panel5->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_panel6 = panel(m_kemJMBK1, {91, 15, 131, 29}, false, grey);
+    m_kemJMBK2 = new TKemJMBK(m_panel6);
+    m_kemJMBK2->setGeometry(0, 0, 131, 29);
+    m_kemJMBK2->SetColor(kLightGrey);
+    m_aaLabel1 = new TAALabel(m_kemJMBK2);
+    m_aaLabel1->setGeometry(26, 4, 79, 20);
+    m_aaLabel1->SetCaption(QStringLiteral("MEDIA CD"));
+    QFont plate(QStringLiteral("宋体"));
+    plate.setPixelSize(19);
+    plate.setBold(true);
+    m_aaLabel1->SetFont(plate);
+    m_aaLabel1->SetColor(Qt::black);
+    m_aaLabel1->SetShadowOffsetX(1);
+    m_aaLabel1->SetShadowOffsetY(1);
+
+    // Door key.
+    QFrame *panel8 = panel(m_kemJMBK1, {241, 14, 51, 27}, false, grey);
+    m_kemBUTTT2 = button(panel8, {-1, -1, 50, 26}, QStringLiteral("▲"),
+                         QStringLiteral("弹出/关上光驱"));
+
+    // Volume and position sliders.
+    QFrame *panel9 = panel(m_kemJMBK1, {298, 44, 126, 17}, true, grey);
+    m_slider2 = new TSlider(panel9);
+    m_slider2->setGeometry(-5, -6, 136, 24);
+    m_slider2->SetMinValue(0);
+    m_slider2->SetMaxValue(255);
+    m_slider2->SetIncrement(10);
+    m_slider2->SetValue(121);
+    m_slider2->SetSmooth(true);
+    m_slider2->setToolTip(QStringLiteral("音量调节"));
+    QFrame *panel10 = panel(m_kemJMBK1, {459, 44, 125, 17}, true, grey);
+    m_slider3 = new TSlider(panel10);
+    m_slider3->setGeometry(-5, -6, 136, 27);
+    m_slider3->SetMinValue(0);
+    m_slider3->SetMaxValue(255);
+    m_slider3->SetIncrement(10);
+    m_slider3->SetValue(0);
+    m_slider3->SetSmooth(true);
+    m_slider3->setToolTip(QStringLiteral("调整当前位置"));
+
+    // Channel and function keys.
+    QFrame *panel11 = panel(m_kemJMBK1, {408, 12, 65, 26}, true, silver);
+    m_kemBUTT9 = button(panel11, {2, 1, 30, 22}, QStringLiteral("声"), QStringLiteral("声道"));
+    m_kemBUTT11 = button(panel11, {32, 1, 30, 22}, QStringLiteral("功"), QStringLiteral("功能"));
+    connect(m_kemBUTT11, &QToolButton::clicked, this, shell::guarded([this] { KemBmB23Click(); }));
+
+    // Frame of the transport keys.
+    m_panel7 = panel(m_kemJMBK1, {309, 65, 275, 31}, true, silver);
+
+    m_kemMedia1 = new TKemMedia(m_kemJMBK1);
+    m_kemMedia1->setGeometry(600, 64, 253, 30);
+    m_kemMedia1->setVisible(false);
+    m_kemMedia1->SetDeviceType(dtVCD);
+    m_kemMedia1->SetDisplay(m_display ? static_cast<QWidget *>(m_display->Panel5()) : nullptr);
+
+    m_volumeControl1 = new TVolumeControl(this);
+    m_volumeControl1->SetWaveTrackBar(m_slider2);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setInterval(1000);
+
+    m_kemJMBK1->Loaded();
+    m_kemJMBK2->Loaded();
+}
+
+void TMbFm::BuildMenu()
+{
+    m_popupMenu1 = new QMenu(this);
+    QMenu *n1 = m_popupMenu1->addMenu(QStringLiteral("文件"));
+    m_n2 = n1->addAction(QStringLiteral("打开文件播放"));
+    connect(m_n2, &QAction::triggered, this, shell::guarded([this] { N2Click(); }));
+    n1->addSeparator();
+    m_n4 = n1->addAction(QStringLiteral("退出"));
+    connect(m_n4, &QAction::triggered, this, shell::guarded([this] { N4Click(); }));
+
+    // The view switches; which one is checked decides where a video is fitted.
+    m_n12 = new QAction(QStringLiteral("全屏幕显示"), this);
+    m_n12->setCheckable(true);
+    m_n13 = new QAction(QStringLiteral("视窗显示"), this);
+    m_n13->setCheckable(true);
+    m_n13->setChecked(true);
+
+    if (m_display)
+        connect(m_display, &Txspf::PopupRequested, this,
+                [this](QPoint at) { m_popupMenu1->popup(at); });
+    if (m_fullScreen)
+        connect(m_fullScreen, &TMaxFm::PopupRequested, this,
+                [this](QPoint at) { m_popupMenu1->popup(at); });
+}
+
+void TMbFm::FormCreate()
+{
+    // Qt paints every widget double-buffered; nothing to switch on.
+    DoorClosed = true;
+    m_kemBUTTT2->setToolTip(QStringLiteral("弹出光驱"));
+    ChannelState = 0;
+}
+
+void TMbFm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TMbFm::FormShow()
+{
+    if (m_display)
+        m_kemMedia1->SetDisplayRect(QRect(0, 0, m_display->Panel5()->width(),
+                                          m_display->Panel5()->height()));
+}
+
+void TMbFm::PlayFile(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return;
+    const QString ext = upperExtension(fileName);
+    m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
+    m_kemMedia1->SetFileName(fileName);
+    m_kemMedia1->Open();
+    m_kemMedia1->Play();
+    if (ext != QLatin1String(".MP3")) {
+        if (m_n13->isChecked() && m_display)
+            m_kemMedia1->SetDisplayRect(QRect(0, 0, m_display->Panel5()->width(),
+                                              m_display->Panel5()->height()));
+        if (m_n12->isChecked() && m_fullScreen)
+            m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
+    }
+    m_slider3->SetMaxValue(m_kemMedia1->Length());
+}
+
+void TMbFm::N2Click()
+{
+    const QString chosen = m_chooseFile ? m_chooseFile() : QString();
+    if (!chosen.isEmpty())
+        PlayFile(QFileInfo(chosen).absoluteFilePath());
+}
+
+void TMbFm::N4Click()
+{
+    if (m_display)
+        m_display->close();
+}
+
+void TMbFm::KemBUTTT1Click() { N4Click(); }
+
+void TMbFm::KemBmB23Click()
+{
+    // The menu opens above the key, aligned with its left edge.
+    const QPoint origin = m_kemBUTT11->mapToGlobal(m_kemBUTT11->pos());
+    m_popupMenu1->popup(origin - QPoint(32, 112));
+}

@@ -1,0 +1,49 @@
+#include "forms.h"
+
+#include "MB001.h"
+#include "Maxf.h"
+#include "XSPFM.h"
+#include "guard.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QTimer>
+
+Forms::Forms()
+{
+    InstallFontSubstitutes();
+    m_xspf = std::make_unique<Txspf>();
+    m_maxFm = std::make_unique<TMaxFm>();
+    m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get());
+    m_xspf->SetControlPanel(m_mbFm.get());
+}
+
+Forms::~Forms()
+{
+    m_mbFm.reset();
+    m_maxFm.reset();
+    m_xspf.reset();
+}
+
+void Forms::Show() { m_xspf->show(); }
+
+void Forms::OpenFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    const QString first = QFileInfo(files.first()).absoluteFilePath();
+    TMbFm *panel = m_mbFm.get();
+    QTimer::singleShot(0, panel, [panel, first] { shell::RunGuarded([&] { panel->PlayFile(first); }); });
+}
+
+void Forms::InstallFontSubstitutes()
+{
+    // The interface's Chinese faces, mapped onto the CJK fonts Debian ships.
+    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"),
+                             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UMing CN")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"),
+                               QStringList{QStringLiteral("AR PL UKai CN")} + cjk);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
