@@ -1,0 +1,75 @@
+// The real program under an X server: a clip named on the command line shows
+// its picture in the display panel, and the power key ends the program cleanly.
+#include "shell/XSPFM.h"
+#include "support/media.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Share of pixels that are not black.
+double litShare(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 24)
+                ++lit;
+    return double(lit) / (double(image.width()) * image.height());
+}
+
+TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
+    // The video panel lies 17, 14 inside the display screen, 562 x 414 at this size.
+    const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("clip.DAT")});
+    ASSERT_TRUE(player.waitForStarted(5000));
+
+    QImage shot;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
+                       .toImage();
+            return litShare(shot) > 0.5;
+        },
+        8000);
+    screen->grabWindow(0).save(QStringLiteral(ZANTOR_MEDIA_DIR "/../e2e-player.png"));
+    EXPECT_TRUE(shown) << "the panel stayed black; lit share " << litShare(shot);
+    // The border around the panel is the grey frame, not video.
+    const QImage frame =
+        screen->grabWindow(0, place.display.x() + 3, place.display.y() + 3, 8, 8).toImage();
+    EXPECT_GT(qGray(frame.pixel(4, 4)), 150);
+
+    // The power key sits at 13, 12 in the control panel, 61 x 35.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed to press the power key";
+    const QPoint power = place.panel + QPoint(13 + 30, 12 + 17);
+    QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(power.x()),
+                                QString::number(power.y()), QStringLiteral("click"),
+                                QStringLiteral("1")});
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
+} // namespace
