@@ -1,0 +1,257 @@
+#include "WJLBF.h"
+
+#include "controls/kemjmbkf.h"
+#include "packs/lbbutton.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMimeData>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+namespace {
+
+constexpr kemjmbk::TColor kLightGrey = 13487565; // 205, 205, 205
+
+// Fixed-height rows with the default text drawing.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TWJLBFM::kItemHeight};
+    }
+};
+
+// A list box whose current row is its selected row. Qt's view likes to put a
+// focus cursor on row 0 when it gains focus with nothing selected; the control
+// panel reads the current row as the play position, so that cursor would look
+// like a selection nobody made.
+class PlayListBox : public QListWidget
+{
+public:
+    explicit PlayListBox(QWidget *parent) : QListWidget(parent)
+    {
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!selectionModel()->hasSelection() && currentIndex().isValid())
+                DropCursor();
+        });
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent && currentIndex().isValid() &&
+            !selectionModel()->isSelected(currentIndex()))
+            DropCursor();
+    }
+
+private:
+    void DropCursor() { selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate); }
+};
+
+TLbButton *MakeButton(const QString &caption, QWidget *parent, const char *name, QRect geometry)
+{
+    auto *button = new TLbButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("WJLBFM"));
+    setWindowTitle(QStringLiteral("文件列表"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont songti(QStringLiteral("宋体"));
+    songti.setPixelSize(12);
+    setFont(songti);
+    setAcceptDrops(true);
+
+    // The frame fills the window and drags it; everything else sits on it.
+    m_kemJMBK1 = new TKemJMBK(this);
+    m_kemJMBK1->setObjectName(QStringLiteral("KemJMBK1"));
+    m_kemJMBK1->setGeometry(0, 0, kClientWidth, kClientHeight);
+    m_kemJMBK1->SetKemSZT(true);
+    m_kemJMBK1->SetSWSI(6);
+    m_kemJMBK1->SetSFYD(true);
+    m_kemJMBK1->SetColor(kLightGrey);
+    m_kemJMBK1->Loaded();
+
+    // A plain lowered panel; being a panel it keeps presses on the strip from
+    // dragging the window, as the frame's children do.
+    m_panel1 = new TKemJMBK(m_kemJMBK1);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setGeometry(16, 16, 462, 31);
+    m_panel1->SetSWSI(-1);
+    m_panel1->SetBevelOuter(TKemJMBK::TBevelCut::bvLowered);
+    m_panel1->SetColor(kLightGrey);
+    m_panel1->Loaded();
+
+    m_lbButton1 = MakeButton(QStringLiteral("添加文件"), m_panel1, "LbButton1", {6, 4, 75, 23});
+    m_lbButton2 = MakeButton(QStringLiteral("删除文件"), m_panel1, "LbButton2", {86, 4, 75, 23});
+    m_lbButton3 = MakeButton(QStringLiteral("确    定"), m_panel1, "LbButton3", {301, 4, 75, 23});
+    m_lbButton3->SetModalResult(mrOk);
+    // Cancel belongs to the window itself and is drawn over the strip.
+    m_lbButton4 = MakeButton(QStringLiteral("取    消"), this, "LbButton4", {397, 20, 75, 23});
+    m_lbButton4->SetModalResult(mrCancel);
+    m_lbButton4->raise();
+    // A dialog's Enter would otherwise press whichever button it picks.
+    for (TLbButton *b : {m_lbButton1, m_lbButton2, m_lbButton3, m_lbButton4})
+        b->setAutoDefault(false);
+
+    m_listBox1 = new PlayListBox(m_kemJMBK1);
+    m_listBox1->setObjectName(QStringLiteral("ListBox1"));
+    m_listBox1->setGeometry(16, 56, 461, 274);
+    m_listBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listBox1->setItemDelegate(new FixedRowDelegate(m_listBox1));
+    m_listBox1->setUniformItemSizes(true);
+    // A two-pixel sunken border leaves 270 pixels: exactly fifteen rows.
+    m_listBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_listBox1->setLineWidth(2);
+    m_listBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listBox1->setTextElideMode(Qt::ElideMiddle);
+
+    connect(m_lbButton1, &QAbstractButton::clicked, this, &TWJLBFM::LbButton1Click);
+    connect(m_lbButton2, &QAbstractButton::clicked, this, &TWJLBFM::LbButton2Click);
+}
+
+QString TWJLBFM::MediaFilter()
+{
+    static const QStringList extensions = {
+        QStringLiteral("AVI"), QStringLiteral("DAT"), QStringLiteral("ASF"),
+        QStringLiteral("MP3"), QStringLiteral("VOB"), QStringLiteral("MPEG"),
+        QStringLiteral("MPG"), QStringLiteral("WMV"), QStringLiteral("ASX")};
+    QStringList patterns;
+    for (const QString &e : extensions)
+        patterns << QStringLiteral("*.") + e;
+    for (const QString &e : extensions)
+        patterns << QStringLiteral("*.") + e.toLower();
+    return QStringLiteral("媒体文件 (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+int TWJLBFM::ItemIndex() const
+{
+    const QModelIndexList selected = m_listBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TWJLBFM::SetItemIndex(int index)
+{
+    if (index >= 0 && index < m_listBox1->count()) {
+        m_listBox1->setCurrentRow(index);
+        return;
+    }
+    m_listBox1->clearSelection();
+    m_listBox1->setCurrentItem(nullptr);
+}
+
+void TWJLBFM::AppendFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    for (const QString &file : files)
+        m_listBox1->addItem(QFileInfo(file).absoluteFilePath());
+    if (ItemIndex() < 0)
+        SetItemIndex(0);
+}
+
+void TWJLBFM::SetFileChooser(FileChooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+QStringList TWJLBFM::RunOD()
+{
+    // Made once and kept, so it remembers its folder from visit to visit.
+    if (!m_od) {
+        m_od = new QFileDialog(this);
+        m_od->setObjectName(QStringLiteral("OD"));
+        m_od->setFileMode(QFileDialog::ExistingFiles);
+        m_od->setAcceptMode(QFileDialog::AcceptOpen);
+        m_od->setNameFilter(MediaFilter());
+    }
+    return m_od->exec() == QDialog::Accepted ? m_od->selectedFiles() : QStringList();
+}
+
+void TWJLBFM::LbButton1Click()
+{
+    AppendFiles(m_chooser ? m_chooser(this) : RunOD());
+}
+
+void TWJLBFM::LbButton2Click()
+{
+    // Nothing selected: nothing to delete (an index of -1 must not reach the list).
+    const int index = ItemIndex();
+    if (index < 0)
+        return;
+    delete m_listBox1->takeItem(index);
+    // Qt moves the selection to a neighbour; the play list wants none.
+    SetItemIndex(-1);
+}
+
+void TWJLBFM::reject()
+{
+    done(mrCancel);
+}
+
+void TWJLBFM::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        CentreOnDesktop();
+    QDialog::setVisible(visible);
+}
+
+void TWJLBFM::CentreOnDesktop()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->geometry();
+    move(desktop.x() + (desktop.width() - width()) / 2,
+         desktop.y() + (desktop.height() - height()) / 2);
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && !QFileInfo(path).isDir())
+            files << path;
+    }
+    return files;
+}
+
+} // namespace
+
+void TWJLBFM::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TWJLBFM::dropEvent(QDropEvent *event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    AppendFiles(files);
+    event->acceptProposedAction();
+}
