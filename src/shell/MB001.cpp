@@ -13,7 +13,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
+#include <QListWidget>
+#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -80,9 +84,9 @@ QString upperExtension(const QString &fileName)
 
 } // namespace
 
-TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, QWidget *parent)
+TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_display(display),
-      m_fullScreen(fullScreen)
+      m_fullScreen(fullScreen), m_playList(playList)
 {
     setWindowTitle(QStringLiteral("控制面板"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -98,6 +102,11 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, QWidget *parent)
 
     BuildLayout();
     BuildMenu();
+    BuildTransport();
+    setAcceptDrops(true);
+    if (m_display)
+        connect(m_display, &Txspf::FilesDropped, this,
+                [this](const QStringList &files) { shell::RunGuarded([&] { AppendAndPlay(files); }); });
     FormCreate();
 }
 
@@ -140,6 +149,11 @@ void TMbFm::BuildLayout()
         bevel->setGeometry(r);
         bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     }
+
+    // The disc file list: kept under the status display, never seen.
+    m_fileListBox1 = new QListWidget(m_kemJMBK1);
+    m_fileListBox1->setGeometry(72, 68, 145, 17);
+    m_fileListBox1->setSortingEnabled(false);
 
     // Status display: two seven-segment displays with a colon, and the channel labels.
     m_panel1 = panel(m_kemJMBK1, {15, 54, 275, 40}, true, Qt::black);
@@ -253,9 +267,20 @@ void TMbFm::BuildMenu()
     QMenu *n1 = m_popupMenu1->addMenu(QStringLiteral("文件"));
     m_n2 = n1->addAction(QStringLiteral("打开文件播放"));
     connect(m_n2, &QAction::triggered, this, shell::guarded([this] { N2Click(); }));
+    m_n22 = n1->addAction(QStringLiteral("文件列表播放"));
+    connect(m_n22, &QAction::triggered, this, shell::guarded([this] { N22Click(); }));
     n1->addSeparator();
     m_n4 = n1->addAction(QStringLiteral("退出"));
     connect(m_n4, &QAction::triggered, this, shell::guarded([this] { N4Click(); }));
+
+    QMenu *n19 = m_popupMenu1->addMenu(QStringLiteral("控制"));
+    m_n20 = n19->addAction(QStringLiteral("循环播放"));
+    m_n20->setCheckable(true);
+    // The check mark is inverted by the handler itself.
+    connect(m_n20, &QAction::triggered, this, [this] {
+        m_n20->setChecked(!m_n20->isChecked());
+        N20Click();
+    });
 
     // The view switches; which one is checked decides where a video is fitted.
     m_n12 = new QAction(QStringLiteral("全屏幕显示"), this);
@@ -332,4 +357,27 @@ void TMbFm::KemBmB23Click()
     // The menu opens above the key, aligned with its left edge.
     const QPoint origin = m_kemBUTT11->mapToGlobal(m_kemBUTT11->pos());
     m_popupMenu1->popup(origin - QPoint(32, 112));
+}
+
+QToolButton *TMbFm::KemBUTT(int n) const
+{
+    QToolButton *const keys[] = {nullptr,     m_kemBUTT1, m_kemBUTT2, m_kemBUTT3, m_kemBUTT4,
+                                 m_kemBUTT5, m_kemBUTT6, m_kemBUTT7, m_kemBUTT8};
+    return n >= 1 && n <= 8 ? keys[n] : nullptr;
+}
+
+void TMbFm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMbFm::dropEvent(QDropEvent *event)
+{
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    shell::RunGuarded([&] { AppendAndPlay(files); });
 }

@@ -1,6 +1,7 @@
 // The control panel: every command, the playback state and the media device.
 #pragma once
 
+#include "listrules.h"
 #include "media/KemMEDIAP.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 class QAction;
 class QFrame;
+class QListWidget;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -21,12 +23,13 @@ class TMaxFm;
 class TSlider;
 class TVolumeControl;
 class Txspf;
+class TWJLBFM;
 
 class TMbFm : public QWidget
 {
     Q_OBJECT
 public:
-    TMbFm(Txspf *display, TMaxFm *fullScreen, QWidget *parent = nullptr);
+    TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *parent = nullptr);
 
     // The open-and-play routine every list, disc and file command goes through.
     // Errors of the media device pass to the caller.
@@ -37,6 +40,24 @@ public:
     void N4Click(); // "退出"
     void KemBUTTT1Click();
     void KemBmB23Click(); // the function key: the command menu above itself
+
+    // Transport.
+    void Timer1Timer();
+    void KemBUTT2Click(); // previous item
+    void KemBUTT3Click(); // pause or resume
+    void KemBUTT4Click(); // stop
+    void KemBUTT5Click(); // next item
+    void KemBUTT6Click(); // step forward
+    void KemBUTT7Click(); // step back
+    void KemBUTT8Click(); // play the play list
+    void Slider3StopTracking();
+    void N20Click(); // "循环播放"
+    void N22Click(); // "文件列表播放"
+    // What a confirmed play-list window leads to.
+    void PlayPlayList();
+    // Files named on the command line or dropped on a window: appended to the
+    // play list, the first of them played as the play list plays.
+    void AppendAndPlay(const QStringList &files);
 
     // The file-open dialog; tests put a chooser of their own in its place.
     using FileChooser = std::function<QString()>;
@@ -50,6 +71,9 @@ public:
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     QAction *N12() const { return m_n12; }
     QAction *N13() const { return m_n13; }
+    QAction *N20() const { return m_n20; }
+    QListWidget *FileListBox1() const { return m_fileListBox1; }
+    QToolButton *KemBUTT(int n) const;
     TSlider *Slider2() const { return m_slider2; }
     TSlider *Slider3() const { return m_slider3; }
     TLcdDisplay *lcdd1() const { return m_lcdd1; }
@@ -78,15 +102,24 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void BuildLayout();
     void BuildMenu();
+    void BuildTransport();
+    listrules::ListState CurrentListState() const;
+    // Takes a move's result into the fields and the lists; false when it gave no entry.
+    bool ApplyMove(const listrules::Move &move);
+    bool NextItem();
+    bool PreviousItem();
 
     Txspf *m_display;
     TMaxFm *m_fullScreen;
+    TWJLBFM *m_playList;
     FileChooser m_chooseFile;
 
     TKemJMBK *m_kemJMBK1 = nullptr;
@@ -106,6 +139,10 @@ private:
     QToolButton *m_kemBUTTT2 = nullptr;
     QToolButton *m_kemBUTT9 = nullptr;
     QToolButton *m_kemBUTT11 = nullptr;
+    QToolButton *m_kemBUTT1 = nullptr, *m_kemBUTT2 = nullptr, *m_kemBUTT3 = nullptr,
+                *m_kemBUTT4 = nullptr, *m_kemBUTT5 = nullptr, *m_kemBUTT6 = nullptr,
+                *m_kemBUTT7 = nullptr, *m_kemBUTT8 = nullptr;
+    QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
@@ -113,5 +150,7 @@ private:
     QAction *m_n4 = nullptr;
     QAction *m_n12 = nullptr;
     QAction *m_n13 = nullptr;
+    QAction *m_n20 = nullptr;
+    QAction *m_n22 = nullptr;
     QTimer *m_timer1 = nullptr;
 };

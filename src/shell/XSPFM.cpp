@@ -7,7 +7,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -56,6 +59,24 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
             [this](QPoint pos) { emit PopupRequested(m_panel5->mapToGlobal(pos)); });
 
     m_kemJMBK1->Loaded();
+    setAcceptDrops(true);
+}
+
+void Txspf::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Txspf::dropEvent(QDropEvent *event)
+{
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    if (!files.isEmpty())
+        emit FilesDropped(files);
 }
 
 Txspf::Placement Txspf::PlaceOnScreen(QSize screen, QSize display, int panelHeight)

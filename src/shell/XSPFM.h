@@ -40,11 +40,15 @@ public:
 signals:
     // A right click on the video panel: open the command menu at this point.
     void PopupRequested(QPoint globalPos);
+    // Local files dropped on the window.
+    void FilesDropped(const QStringList &files);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     TMbFm *m_controlPanel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "MB001.h"
 #include "Maxf.h"
+#include "WJLBF.h"
 #include "XSPFM.h"
 #include "guard.h"
 
@@ -14,13 +15,15 @@ Forms::Forms()
     InstallFontSubstitutes();
     m_xspf = std::make_unique<Txspf>();
     m_maxFm = std::make_unique<TMaxFm>();
-    m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get());
+    m_wjlbfm = std::make_unique<TWJLBFM>();
+    m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get(), m_wjlbfm.get());
     m_xspf->SetControlPanel(m_mbFm.get());
 }
 
 Forms::~Forms()
 {
     m_mbFm.reset();
+    m_wjlbfm.reset();
     m_maxFm.reset();
     m_xspf.reset();
 }
@@ -31,9 +34,15 @@ void Forms::OpenFiles(const QStringList &files)
 {
     if (files.isEmpty())
         return;
-    const QString first = QFileInfo(files.first()).absoluteFilePath();
     TMbFm *panel = m_mbFm.get();
-    QTimer::singleShot(0, panel, [panel, first] { shell::RunGuarded([&] { panel->PlayFile(first); }); });
+    if (files.size() == 1) {
+        const QString first = QFileInfo(files.first()).absoluteFilePath();
+        QTimer::singleShot(0, panel,
+                           [panel, first] { shell::RunGuarded([&] { panel->PlayFile(first); }); });
+        return;
+    }
+    QTimer::singleShot(0, panel,
+                       [panel, files] { shell::RunGuarded([&] { panel->AppendAndPlay(files); }); });
 }
 
 void Forms::InstallFontSubstitutes()

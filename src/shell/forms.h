@@ -8,6 +8,7 @@
 class Txspf;
 class TMbFm;
 class TMaxFm;
+class TWJLBFM;
 
 class Forms
 {
@@ -20,6 +21,7 @@ public:
     Txspf *xspf() const { return m_xspf.get(); }
     TMbFm *MbFm() const { return m_mbFm.get(); }
     TMaxFm *MaxFm() const { return m_maxFm.get(); }
+    TWJLBFM *WJLBFM() const { return m_wjlbfm.get(); }
 
     // Shows the main window; its first show places and shows the control panel.
     void Show();
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<Txspf> m_xspf;
     std::unique_ptr<TMbFm> m_mbFm;
     std::unique_ptr<TMaxFm> m_maxFm;
+    std::unique_ptr<TWJLBFM> m_wjlbfm;
 };

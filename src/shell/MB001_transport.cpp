@@ -1,0 +1,212 @@
+// The control panel's transport: the eight keys, the list rules, seeking,
+// looping, playing the play list and the once-a-second status timer.
+#include "MB001.h"
+
+#include "WJLBF.h"
+#include "guard.h"
+#include "listrules.h"
+#include "packs/lcddisplay.h"
+#include "packs/slider.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+constexpr int kUnitsPerSecond = 25;
+}
+
+listrules::ListState TMbFm::CurrentListState() const
+{
+    listrules::ListState s;
+    s.disc = DiscSource;
+    s.loop = m_n20->isChecked();
+    s.fileIndex = FileIndex;
+    s.fileCount = FileCount;
+    if (DiscSource) {
+        s.entries = m_fileListBox1->count();
+    } else if (m_playList) {
+        s.selected = m_playList->ItemIndex();
+        s.entries = m_playList->ListBox1()->count();
+    }
+    return s;
+}
+
+bool TMbFm::ApplyMove(const listrules::Move &move)
+{
+    if (DiscSource) {
+        FileIndex = move.state.fileIndex;
+        if (move.entry >= 0)
+            CurrentFile = m_fileListBox1->item(move.entry)->text();
+    } else if (m_playList) {
+        m_playList->SetItemIndex(move.state.selected);
+        if (move.entry >= 0)
+            CurrentFile = m_playList->ListBox1()->item(move.entry)->text();
+    }
+    return move.entry >= 0;
+}
+
+bool TMbFm::NextItem() { return ApplyMove(listrules::NextItem(CurrentListState())); }
+
+bool TMbFm::PreviousItem() { return ApplyMove(listrules::PreviousItem(CurrentListState())); }
+
+void TMbFm::Timer1Timer()
+{
+    const TDeviceMode mode = m_kemMedia1->Mode();
+    if ((mode == dmStopped || mode == dmPlaying) && AutoAdvance &&
+        m_kemMedia1->Length() - m_kemMedia1->Position() <= 1) {
+        if (!NextItem()) {
+            // An empty list has nothing to move on to: stop looking.
+            AutoAdvance = false;
+        } else if (QFileInfo(CurrentFile).isFile()) {
+            AutoAdvance = true;
+            try {
+                PlayFile(CurrentFile);
+            } catch (const EMCIDeviceError &) {
+                AutoAdvance = false; // advancing stops quietly until the user acts
+            }
+        }
+        // A missing file: the next tick moves on one entry further.
+    }
+    if (m_kemMedia1->Mode() == dmPlaying) {
+        const std::int32_t position = m_kemMedia1->Position();
+        const std::int32_t t = position / kUnitsPerSecond;
+        m_lcdd2->SetValue(t % 60);
+        m_lcdd1->SetValue(t / 60);
+        m_slider3->SetMaxValue(m_kemMedia1->Length());
+        m_slider3->SetValue(position);
+    }
+}
+
+void TMbFm::KemBUTT3Click()
+{
+    const TDeviceMode mode = m_kemMedia1->Mode();
+    if (mode == dmPlaying || mode == dmPaused)
+        m_kemMedia1->Pause();
+}
+
+void TMbFm::KemBUTT4Click()
+{
+    AutoAdvance = false;
+    m_timer1->stop();
+    m_kemMedia1->Close();
+}
+
+void TMbFm::KemBUTT5Click()
+{
+    if (m_kemMedia1->Mode() == dmNotReady)
+        return;
+    AutoAdvance = false;
+    if (NextItem())
+        PlayFile(CurrentFile);
+    AutoAdvance = true;
+}
+
+void TMbFm::KemBUTT2Click()
+{
+    if (m_kemMedia1->Mode() == dmNotReady)
+        return;
+    AutoAdvance = false;
+    if (PreviousItem())
+        PlayFile(CurrentFile);
+    AutoAdvance = true;
+}
+
+void TMbFm::KemBUTT6Click()
+{
+    if (m_kemMedia1->Mode() != dmPlaying)
+        return;
+    m_kemMedia1->Step();
+    m_kemMedia1->Play();
+    AutoAdvance = true;
+}
+
+void TMbFm::KemBUTT7Click()
+{
+    if (m_kemMedia1->Mode() != dmPlaying)
+        return;
+    m_kemMedia1->Back();
+    m_kemMedia1->Play();
+    AutoAdvance = true;
+}
+
+void TMbFm::Slider3StopTracking()
+{
+    if (m_kemMedia1->Mode() != dmPlaying)
+        return;
+    m_kemMedia1->SetPosition(m_slider3->Value());
+    m_kemMedia1->Play();
+    AutoAdvance = true;
+}
+
+void TMbFm::N20Click() { m_n20->setChecked(!m_n20->isChecked()); }
+
+void TMbFm::N22Click()
+{
+    if (!m_playList || m_playList->exec() != 1)
+        return;
+    PlayPlayList();
+}
+
+void TMbFm::KemBUTT8Click() { N22Click(); }
+
+void TMbFm::PlayPlayList()
+{
+    DiscSource = false;
+    if (!m_playList || m_playList->ListBox1()->count() == 0)
+        return;
+    if (m_playList->ItemIndex() < 0)
+        m_playList->SetItemIndex(0);
+    CurrentFile = m_playList->ListBox1()->item(m_playList->ItemIndex())->text();
+    PlayFile(CurrentFile);
+    AutoAdvance = true;
+    m_timer1->start();
+}
+
+void TMbFm::AppendAndPlay(const QStringList &files)
+{
+    if (!m_playList || files.isEmpty())
+        return;
+    const int first = m_playList->ListBox1()->count();
+    m_playList->AppendFiles(files);
+    if (m_playList->ListBox1()->count() == first)
+        return;
+    m_playList->SetItemIndex(first);
+    PlayPlayList();
+}
+
+void TMbFm::BuildTransport()
+{
+    struct Key
+    {
+        QToolButton **button;
+        int left;
+        const char *glyph;
+        void (TMbFm::*handler)();
+    };
+    const Key keys[] = {
+        {&m_kemBUTT1, 1, "▶", nullptr}, // disc play: arrives with the disc drive support
+        {&m_kemBUTT3, 35, "❚❚", &TMbFm::KemBUTT3Click},
+        {&m_kemBUTT4, 69, "■", &TMbFm::KemBUTT4Click},
+        {&m_kemBUTT5, 103, "▶❙", &TMbFm::KemBUTT5Click},
+        {&m_kemBUTT2, 137, "❙◀", &TMbFm::KemBUTT2Click},
+        {&m_kemBUTT6, 171, "❙▶", &TMbFm::KemBUTT6Click},
+        {&m_kemBUTT7, 205, "◀❙", &TMbFm::KemBUTT7Click},
+        {&m_kemBUTT8, 239, "●", &TMbFm::KemBUTT8Click},
+    };
+    for (const Key &k : keys) {
+        auto *b = new QToolButton(m_panel7);
+        b->setGeometry(k.left, 1, 34, 28);
+        b->setText(QString::fromUtf8(k.glyph));
+        b->setCursor(Qt::PointingHandCursor);
+        *k.button = b;
+        if (k.handler)
+            connect(b, &QToolButton::clicked, this,
+                    shell::guarded([this, h = k.handler] { (this->*h)(); }));
+    }
+    connect(m_slider3, &TSlider::OnStopTracking, this,
+            shell::guarded([this] { Slider3StopTracking(); }));
+    connect(m_timer1, &QTimer::timeout, this, [this] { shell::RunGuarded([this] { Timer1Timer(); }); });
+}

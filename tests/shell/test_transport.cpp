@@ -1,0 +1,313 @@
+// The transport keys, the list rules and the status timer, against a scripted device.
+#include "media/KemMEDIAP.h"
+#include "packs/lcddisplay.h"
+#include "packs/slider.h"
+#include "shell/MB001.h"
+#include "shell/WJLBF.h"
+#include "shell/forms.h"
+#include "shell/guard.h"
+#include "shell/listrules.h"
+#include "support/scripteddevice.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using listrules::ListState;
+
+TEST(ListRules, NextAndPreviousForBothLists)
+{
+    const struct
+    {
+        const char *name;
+        ListState in;
+        bool next;
+        int index;  // fileIndex for the disc list, selection for the play list
+        int entry;  // what plays, -1 for nothing
+    } cases[] = {
+        {"disc next", {true, false, 1, 3, -1, 3}, true, 2, 2},
+        {"disc next wraps", {true, false, 2, 3, -1, 3}, true, 0, 0},
+        {"disc next loops on the same file", {true, true, 2, 3, -1, 3}, true, 2, 2},
+        {"disc previous", {true, false, 1, 3, -1, 3}, false, 0, 0},
+        {"disc previous wraps", {true, false, 0, 3, -1, 3}, false, 2, 2},
+        {"disc previous loops", {true, true, 0, 3, -1, 3}, false, 0, 0},
+        {"disc list empty", {true, false, 0, 0, -1, 0}, true, 0, -1},
+        {"disc count beyond the list", {true, false, 3, 5, -1, 3}, true, 4, -1},
+        {"list next", {false, false, 0, 0, 0, 3}, true, 1, 1},
+        {"list next wraps, loop or not", {false, true, 0, 0, 2, 3}, true, 0, 0},
+        {"list next with nothing selected", {false, false, 0, 0, -1, 3}, true, 0, 0},
+        {"list previous", {false, false, 0, 0, 2, 3}, false, 1, 1},
+        {"list previous wraps to the last", {false, false, 0, 0, 0, 3}, false, 2, 2},
+        {"list previous with nothing selected", {false, false, 0, 0, -1, 3}, false, -1, -1},
+        {"empty list next", {false, false, 0, 0, -1, 0}, true, -1, -1},
+        {"empty list previous", {false, false, 0, 0, -1, 0}, false, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto move = c.next ? listrules::NextItem(c.in) : listrules::PreviousItem(c.in);
+        EXPECT_EQ(c.in.disc ? move.state.fileIndex : move.state.selected, c.index);
+        EXPECT_EQ(move.entry, c.entry);
+    }
+}
+
+class TransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
+        mci.setDevCaps(MCI_GETDEVCAPS_CAN_PLAY, 1);
+        mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 1);
+        mci.setStatus(MCI_STATUS_LENGTH, 1000);
+        mci.setMode(MCI_MODE_PLAY);
+    }
+    void TearDown() override { shell::SetErrorPresenter([](const QString &) {}); }
+
+    QString file(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+    // A play list of the given names (created as files), the first one playing.
+    QStringList playing(const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &n : names)
+            paths << file(n);
+        panel()->AppendAndPlay(paths);
+        return paths;
+    }
+    TMbFm *panel() { return forms.MbFm(); }
+    QListWidget *list() { return forms.WJLBFM()->ListBox1(); }
+    std::string lastOpened()
+    {
+        const MciCall *open = mci.last(MCI_OPEN);
+        return open ? open->element : std::string();
+    }
+
+    ScriptedMci mci;
+    QTemporaryDir dir;
+    Forms forms;
+    QStringList errors;
+};
+
+TEST_F(TransportTest, AppendedFilesPlayFromTheFirstWithTheTimerOn)
+{
+    const QStringList paths = playing({"a.avi", "b.avi", "c.avi"});
+    EXPECT_EQ(lastOpened(), paths[0].toStdString());
+    EXPECT_EQ(panel()->CurrentFile, paths[0]);
+    EXPECT_TRUE(panel()->AutoAdvance);
+    EXPECT_FALSE(panel()->DiscSource);
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+    EXPECT_EQ(list()->count(), 3);
+}
+
+TEST_F(TransportTest, TheTimerAdvancesWithinOneUnitOfTheEndOnly)
+{
+    const QStringList paths = playing({"a.avi", "b.avi", "c.avi"});
+    mci.setStatus(MCI_STATUS_POSITION, 998);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[0].toStdString());
+
+    mci.setStatus(MCI_STATUS_POSITION, 999);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[1].toStdString());
+
+    mci.setMode(MCI_MODE_STOP);
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[2].toStdString());
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[0].toStdString()) << "the play list wraps to its first entry";
+}
+
+TEST_F(TransportTest, APausedDeviceAtTheEndNeverAdvances)
+{
+    const QStringList paths = playing({"a.avi", "b.avi"});
+    mci.setMode(MCI_MODE_PAUSE);
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    for (int i = 0; i < 3; ++i)
+        panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[0].toStdString());
+}
+
+TEST_F(TransportTest, DisplaysShowMinutesAndSecondsOfThePosition)
+{
+    playing({"a.avi"});
+    mci.setStatus(MCI_STATUS_LENGTH, 200000);
+    const struct
+    {
+        std::uint32_t position;
+        int minutes, seconds;
+        const char *shown;
+    } cases[] = {{1524, 1, 0, "01"}, {1525, 1, 1, "01"}, {1550, 1, 2, "01"}, {150000, 100, 0, "10"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position);
+        mci.setStatus(MCI_STATUS_POSITION, c.position);
+        panel()->Timer1Timer();
+        EXPECT_EQ(panel()->lcdd1()->Value(), c.minutes);
+        EXPECT_EQ(panel()->lcdd2()->Value(), c.seconds);
+        EXPECT_EQ(lcd::digitString(panel()->lcdd1()->Value(), 2), QString::fromLatin1(c.shown));
+        EXPECT_EQ(panel()->Slider3()->MaxValue(), 200000);
+        EXPECT_EQ(panel()->Slider3()->Value(), int(c.position));
+    }
+    // Stopped, the display keeps its last values.
+    mci.setMode(MCI_MODE_STOP);
+    mci.setStatus(MCI_STATUS_POSITION, 50);
+    panel()->Timer1Timer();
+    EXPECT_EQ(panel()->lcdd1()->Value(), 100);
+}
+
+TEST_F(TransportTest, AMissingEntryIsSkippedOneTickLater)
+{
+    const QStringList paths = playing({"a.avi", "b.avi", "c.avi"});
+    QFile::remove(paths[1]);
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[0].toStdString());
+    EXPECT_EQ(forms.WJLBFM()->ItemIndex(), 1);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[2].toStdString());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(TransportTest, AnAdvanceWhoseOpenFailsStopsAdvancingSilently)
+{
+    playing({"a.avi", "b.avi", "c.avi"});
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    mci.refuseOpen(MCIERR_INVALID_FILE);
+    panel()->Timer1Timer();
+    EXPECT_FALSE(panel()->AutoAdvance);
+    const auto opens = mci.calls(MCI_OPEN).size();
+    panel()->Timer1Timer();
+    panel()->Timer1Timer();
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(TransportTest, EmptyListsPlayNothingAndTheTimerDoesNotRetry)
+{
+    panel()->PlayPlayList();
+    EXPECT_FALSE(panel()->DiscSource);
+    EXPECT_TRUE(mci.calls().empty());
+
+    // An empty disc list while a file plays: nothing outside the list is read.
+    panel()->PlayFile(file(QStringLiteral("a.avi")));
+    panel()->DiscSource = true;
+    panel()->FileCount = 0;
+    panel()->AutoAdvance = true;
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    const auto opens = mci.calls(MCI_OPEN).size();
+    panel()->Timer1Timer();
+    panel()->Timer1Timer();
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
+    EXPECT_FALSE(panel()->AutoAdvance);
+    panel()->KemBUTT5Click();
+    panel()->KemBUTT2Click();
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(TransportTest, NextAndPreviousKeysMoveThroughThePlayList)
+{
+    const QStringList paths = playing({"a.avi", "b.avi", "c.avi"});
+    panel()->KemBUTT2Click();
+    EXPECT_EQ(lastOpened(), paths[2].toStdString()) << "previous from the first plays the last";
+    EXPECT_TRUE(panel()->AutoAdvance);
+    panel()->KemBUTT5Click();
+    EXPECT_EQ(lastOpened(), paths[0].toStdString());
+    panel()->KemBUTT5Click();
+    EXPECT_EQ(lastOpened(), paths[1].toStdString());
+}
+
+TEST_F(TransportTest, NextKeyDoesNothingWithoutAnOpenDevice)
+{
+    playing({"a.avi", "b.avi"});
+    panel()->KemBUTT4Click(); // stop closes the device
+    EXPECT_FALSE(panel()->AutoAdvance);
+    EXPECT_FALSE(panel()->Timer1()->isActive());
+    EXPECT_EQ(mci.liveDevices(), 0);
+    const auto opens = mci.calls(MCI_OPEN).size();
+    panel()->KemBUTT5Click();
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
+}
+
+TEST_F(TransportTest, PauseStepBackAndSeekActOnlyWhilePlaying)
+{
+    playing({"a.avi"});
+    mci.clearLog();
+    panel()->AutoAdvance = false;
+    panel()->Slider3()->SetValue(500);
+    panel()->Slider3StopTracking();
+    ASSERT_NE(mci.last(MCI_SEEK), nullptr);
+    EXPECT_EQ(mci.last(MCI_SEEK)->to, 500u);
+    EXPECT_NE(mci.last(MCI_PLAY), nullptr);
+    EXPECT_TRUE(panel()->AutoAdvance);
+
+    mci.clearLog();
+    panel()->KemBUTT6Click();
+    panel()->KemBUTT7Click();
+    EXPECT_EQ(mci.calls(MCI_STEP).size(), 2u);
+    EXPECT_EQ(mci.calls(MCI_PLAY).size(), 2u);
+
+    mci.clearLog();
+    panel()->KemBUTT3Click();
+    EXPECT_EQ(mci.calls(MCI_PAUSE).size(), 1u);
+
+    for (std::uint32_t mode : {MCI_MODE_STOP, MCI_MODE_PAUSE}) {
+        mci.setMode(mode);
+        mci.clearLog();
+        panel()->Slider3StopTracking();
+        panel()->KemBUTT6Click();
+        panel()->KemBUTT7Click();
+        EXPECT_EQ(mci.calls(MCI_SEEK).size() + mci.calls(MCI_STEP).size(), 0u);
+    }
+    mci.clearLog();
+    panel()->KemBUTT3Click(); // paused: resumes
+    EXPECT_EQ(mci.calls(MCI_RESUME).size(), 1u);
+    mci.setMode(MCI_MODE_STOP);
+    mci.clearLog();
+    panel()->KemBUTT3Click();
+    EXPECT_TRUE(mci.calls(MCI_PAUSE).empty() && mci.calls(MCI_RESUME).empty());
+}
+
+TEST_F(TransportTest, LoopSwitchRepeatsTheCurrentDiscFile)
+{
+    panel()->FileListBox1()->addItems({file("1.DAT"), file("2.DAT"), file("3.DAT")});
+    panel()->DiscSource = true;
+    panel()->FileCount = 3;
+    panel()->FileIndex = 2;
+    panel()->PlayFile(panel()->FileListBox1()->item(2)->text());
+    panel()->AutoAdvance = true;
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+
+    panel()->N20Click();
+    EXPECT_TRUE(panel()->N20()->isChecked());
+    panel()->Timer1Timer();
+    EXPECT_EQ(panel()->FileIndex, 2);
+    EXPECT_EQ(lastOpened(), dir.filePath("3.DAT").toStdString());
+
+    panel()->N20Click();
+    panel()->Timer1Timer();
+    EXPECT_EQ(panel()->FileIndex, 0);
+    EXPECT_EQ(lastOpened(), dir.filePath("1.DAT").toStdString());
+}
+
+TEST_F(TransportTest, CancelledPlayListWindowChangesNothing)
+{
+    panel()->DiscSource = true;
+    QTimer::singleShot(0, forms.WJLBFM(), [this] { forms.WJLBFM()->reject(); });
+    panel()->N22Click();
+    EXPECT_TRUE(panel()->DiscSource);
+    EXPECT_TRUE(mci.calls().empty());
+}
+
+} // namespace
