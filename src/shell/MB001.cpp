@@ -3,6 +3,7 @@
 #include "Maxf.h"
 #include "XSPFM.h"
 #include "controls/kemjmbkf.h"
+#include "drops.h"
 #include "guard.h"
 #include "packs/aalabel.h"
 #include "packs/colors.h"
@@ -368,16 +369,13 @@ QToolButton *TMbFm::KemBUTT(int n) const
 
 void TMbFm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!shell::LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TMbFm::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    const QStringList files = shell::LocalFiles(event->mimeData());
     event->acceptProposedAction();
     shell::RunGuarded([&] { AppendAndPlay(files); });
 }

@@ -1,5 +1,7 @@
 #include "WJLBF.h"
 
+#include "drops.h"
+
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
 
@@ -224,32 +226,16 @@ void TWJLBFM::CentreOnDesktop()
          desktop.y() + (desktop.height() - height()) / 2);
 }
 
-namespace {
-
-QStringList LocalFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl &url : data->urls()) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty() && !QFileInfo(path).isDir())
-            files << path;
-    }
-    return files;
-}
-
-} // namespace
 
 void TWJLBFM::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!LocalFiles(event->mimeData()).isEmpty())
+    if (!shell::LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TWJLBFM::dropEvent(QDropEvent *event)
 {
-    const QStringList files = LocalFiles(event->mimeData());
+    const QStringList files = shell::LocalFiles(event->mimeData());
     if (files.isEmpty())
         return;
     AppendFiles(files);

@@ -2,6 +2,7 @@
 
 #include "MB001.h"
 #include "controls/kemjmbkf.h"
+#include "drops.h"
 #include "guard.h"
 #include "packs/aalabel.h"
 
@@ -64,16 +65,13 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
 void Txspf::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!shell::LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Txspf::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    const QStringList files = shell::LocalFiles(event->mimeData());
     event->acceptProposedAction();
     if (!files.isEmpty())
         emit FilesDropped(files);

@@ -6,7 +6,7 @@
 #include "shell/XSPFM.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
-#include "support/scripteddevice.h"
+#include "panelfixture.h"
 
 #include <QFile>
 #include <QFrame>
@@ -19,44 +19,10 @@
 
 namespace {
 
-class ControlPanelTest : public ::testing::Test
+class ControlPanelTest : public PanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
-        mci.setDevCaps(MCI_GETDEVCAPS_CAN_PLAY, 1);
-        mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 1);
-        mci.setStatus(MCI_STATUS_LENGTH, 3000);
-        mci.setMode(MCI_MODE_PLAY);
-    }
-    void TearDown() override { shell::SetErrorPresenter([](const QString &) {}); }
-
-    QString file(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path;
-    }
-
-    // Runs a menu command the way a click does, through the error guard.
-    void trigger(const QString &text)
-    {
-        for (QAction *menu : forms.MbFm()->PopupMenu1()->actions())
-            if (menu->menu())
-                for (QAction *item : menu->menu()->actions())
-                    if (item->text() == text) {
-                        item->trigger();
-                        return;
-                    }
-        FAIL() << "no menu item " << text.toStdString();
-    }
-
-    ScriptedMci mci; // before the forms, so their device closes while it logs
-    QTemporaryDir dir;
-    Forms forms;
-    QStringList errors;
+    ControlPanelTest() : PanelFixture(3000) {}
 };
 
 TEST_F(ControlPanelTest, DeviceTypeFollowsTheExtension)

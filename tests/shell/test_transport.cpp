@@ -3,14 +3,19 @@
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
 #include "shell/MB001.h"
+#include "shell/XSPFM.h"
 #include "shell/WJLBF.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "shell/listrules.h"
-#include "support/scripteddevice.h"
+#include "panelfixture.h"
 
 #include <QFile>
+#include <QDir>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,26 +61,11 @@ TEST(ListRules, NextAndPreviousForBothLists)
     }
 }
 
-class TransportTest : public ::testing::Test
+class TransportTest : public PanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
-        mci.setDevCaps(MCI_GETDEVCAPS_CAN_PLAY, 1);
-        mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 1);
-        mci.setStatus(MCI_STATUS_LENGTH, 1000);
-        mci.setMode(MCI_MODE_PLAY);
-    }
-    void TearDown() override { shell::SetErrorPresenter([](const QString &) {}); }
+    TransportTest() : PanelFixture(1000) {}
 
-    QString file(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path;
-    }
     // A play list of the given names (created as files), the first one playing.
     QStringList playing(const QStringList &names)
     {
@@ -93,10 +83,6 @@ protected:
         return open ? open->element : std::string();
     }
 
-    ScriptedMci mci;
-    QTemporaryDir dir;
-    Forms forms;
-    QStringList errors;
 };
 
 TEST_F(TransportTest, AppendedFilesPlayFromTheFirstWithTheTimerOn)
@@ -308,6 +294,36 @@ TEST_F(TransportTest, CancelledPlayListWindowChangesNothing)
     panel()->N22Click();
     EXPECT_TRUE(panel()->DiscSource);
     EXPECT_TRUE(mci.calls().empty());
+}
+
+TEST_F(TransportTest, FilesDroppedOnTheWindowsJoinThePlayListAndPlayFromTheFirstDropped)
+{
+    playing({"a.avi"});
+    const QString b = file("b.avi"), c = file("c.avi");
+    const QString folder = dir.filePath("sub");
+    QDir().mkpath(folder);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(c), QUrl::fromLocalFile(folder),
+                  QUrl(QStringLiteral("http://example.com/x.avi"))});
+    // As a drag does: the window accepts the entering drag, then takes the drop.
+    const auto drop = [&](QWidget *target) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    drop(forms.xspf());
+    EXPECT_EQ(list()->count(), 3) << "only the local files join the list";
+    EXPECT_EQ(lastOpened(), b.toStdString());
+    EXPECT_EQ(forms.WJLBFM()->ItemIndex(), 1);
+
+    drop(panel());
+    EXPECT_EQ(list()->count(), 5);
+    EXPECT_EQ(forms.WJLBFM()->ItemIndex(), 3);
+    EXPECT_EQ(lastOpened(), b.toStdString());
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), 3u);
 }
 
 } // namespace
