@@ -6,7 +6,10 @@ namespace {
 Level g_level;
 }
 
-Level volume() { return g_level; }
+Level volume()
+{
+    return g_level;
+}
 
 void setVolume(Level level)
 {

@@ -12,15 +12,15 @@
 #include "packs/volumecontrol.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
-#include <QListWidget>
-#include <QMimeData>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QToolButton>
 
@@ -106,8 +106,9 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     BuildTransport();
     setAcceptDrops(true);
     if (m_display)
-        connect(m_display, &Txspf::FilesDropped, this,
-                [this](const QStringList &files) { shell::RunGuarded([&] { AppendAndPlay(files); }); });
+        connect(m_display, &Txspf::FilesDropped, this, [this](const QStringList &files) {
+            shell::RunGuarded([&] { AppendAndPlay(files); });
+        });
     FormCreate();
 }
 
@@ -186,8 +187,8 @@ void TMbFm::BuildLayout()
 
     // Power key.
     QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, grey);
-    m_kemBUTTT1 = button(panel4, {0, 0, 61, 35}, QStringLiteral("POWER"),
-                         QStringLiteral("关闭MEDIA播放器"));
+    m_kemBUTTT1 =
+        button(panel4, {0, 0, 61, 35}, QStringLiteral("POWER"), QStringLiteral("关闭MEDIA播放器"));
     connect(m_kemBUTTT1, &QToolButton::clicked, this, shell::guarded([this] { KemBUTTT1Click(); }));
 
     // Disc display.
@@ -214,8 +215,8 @@ void TMbFm::BuildLayout()
 
     // Door key.
     QFrame *panel8 = panel(m_kemJMBK1, {241, 14, 51, 27}, false, grey);
-    m_kemBUTTT2 = button(panel8, {-1, -1, 50, 26}, QStringLiteral("▲"),
-                         QStringLiteral("弹出/关上光驱"));
+    m_kemBUTTT2 =
+        button(panel8, {-1, -1, 50, 26}, QStringLiteral("▲"), QStringLiteral("弹出/关上光驱"));
 
     // Volume and position sliders.
     QFrame *panel9 = panel(m_kemJMBK1, {298, 44, 126, 17}, true, grey);
@@ -315,8 +316,8 @@ void TMbFm::showEvent(QShowEvent *event)
 void TMbFm::FormShow()
 {
     if (m_display)
-        m_kemMedia1->SetDisplayRect(QRect(0, 0, m_display->Panel5()->width(),
-                                          m_display->Panel5()->height()));
+        m_kemMedia1->SetDisplayRect(
+            QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
 }
 
 void TMbFm::PlayFile(const QString &fileName)
@@ -330,8 +331,8 @@ void TMbFm::PlayFile(const QString &fileName)
     m_kemMedia1->Play();
     if (ext != QLatin1String(".MP3")) {
         if (m_n13->isChecked() && m_display)
-            m_kemMedia1->SetDisplayRect(QRect(0, 0, m_display->Panel5()->width(),
-                                              m_display->Panel5()->height()));
+            m_kemMedia1->SetDisplayRect(
+                QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
         if (m_n12->isChecked() && m_fullScreen)
             m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
     }
@@ -351,7 +352,10 @@ void TMbFm::N4Click()
         m_display->close();
 }
 
-void TMbFm::KemBUTTT1Click() { N4Click(); }
+void TMbFm::KemBUTTT1Click()
+{
+    N4Click();
+}
 
 void TMbFm::KemBmB23Click()
 {
@@ -362,7 +366,7 @@ void TMbFm::KemBmB23Click()
 
 QToolButton *TMbFm::KemBUTT(int n) const
 {
-    QToolButton *const keys[] = {nullptr,     m_kemBUTT1, m_kemBUTT2, m_kemBUTT3, m_kemBUTT4,
+    QToolButton *const keys[] = {nullptr,    m_kemBUTT1, m_kemBUTT2, m_kemBUTT3, m_kemBUTT4,
                                  m_kemBUTT5, m_kemBUTT6, m_kemBUTT7, m_kemBUTT8};
     return n >= 1 && n <= 8 ? keys[n] : nullptr;
 }

@@ -48,9 +48,15 @@ bool TMbFm::ApplyMove(const listrules::Move &move)
     return move.entry >= 0;
 }
 
-bool TMbFm::NextItem() { return ApplyMove(listrules::NextItem(CurrentListState())); }
+bool TMbFm::NextItem()
+{
+    return ApplyMove(listrules::NextItem(CurrentListState()));
+}
 
-bool TMbFm::PreviousItem() { return ApplyMove(listrules::PreviousItem(CurrentListState())); }
+bool TMbFm::PreviousItem()
+{
+    return ApplyMove(listrules::PreviousItem(CurrentListState()));
+}
 
 void TMbFm::Timer1Timer()
 {
@@ -141,7 +147,10 @@ void TMbFm::Slider3StopTracking()
     AutoAdvance = true;
 }
 
-void TMbFm::N20Click() { m_n20->setChecked(!m_n20->isChecked()); }
+void TMbFm::N20Click()
+{
+    m_n20->setChecked(!m_n20->isChecked());
+}
 
 void TMbFm::N22Click()
 {
@@ -150,7 +159,10 @@ void TMbFm::N22Click()
     PlayPlayList();
 }
 
-void TMbFm::KemBUTT8Click() { N22Click(); }
+void TMbFm::KemBUTT8Click()
+{
+    N22Click();
+}
 
 void TMbFm::PlayPlayList()
 {
@@ -208,5 +220,6 @@ void TMbFm::BuildTransport()
     }
     connect(m_slider3, &TSlider::OnStopTracking, this,
             shell::guarded([this] { Slider3StopTracking(); }));
-    connect(m_timer1, &QTimer::timeout, this, [this] { shell::RunGuarded([this] { Timer1Timer(); }); });
+    connect(m_timer1, &QTimer::timeout, this,
+            [this] { shell::RunGuarded([this] { Timer1Timer(); }); });
 }

@@ -13,4 +13,7 @@ TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
         setGeometry(screen->geometry());
 }
 
-void TMaxFm::contextMenuEvent(QContextMenuEvent *event) { emit PopupRequested(event->globalPos()); }
+void TMaxFm::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit PopupRequested(event->globalPos());
+}

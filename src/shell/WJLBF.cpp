@@ -226,7 +226,6 @@ void TWJLBFM::CentreOnDesktop()
          desktop.y() + (desktop.height() - height()) / 2);
 }
 
-
 void TWJLBFM::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!shell::LocalFiles(event->mimeData()).isEmpty())

@@ -11,8 +11,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
-#include <QMimeData>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 
 namespace {

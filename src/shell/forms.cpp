@@ -28,7 +28,10 @@ Forms::~Forms()
     m_xspf.reset();
 }
 
-void Forms::Show() { m_xspf->show(); }
+void Forms::Show()
+{
+    m_xspf->show();
+}
 
 void Forms::OpenFiles(const QStringList &files)
 {

@@ -18,9 +18,15 @@ ErrorPresenter &presenter()
 }
 } // namespace
 
-void SetErrorPresenter(ErrorPresenter p) { presenter() = std::move(p); }
+void SetErrorPresenter(ErrorPresenter p)
+{
+    presenter() = std::move(p);
+}
 
-void ShowError(const QString &text) { presenter()(text); }
+void ShowError(const QString &text)
+{
+    presenter()(text);
+}
 
 void RunGuarded(const std::function<void()> &f)
 {

@@ -64,9 +64,9 @@ TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed to press the power key";
     const QPoint power = place.panel + QPoint(13 + 30, 12 + 17);
-    QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(power.x()),
-                                QString::number(power.y()), QStringLiteral("click"),
-                                QStringLiteral("1")});
+    QProcess::execute(xdotool,
+                      {QStringLiteral("mousemove"), QString::number(power.x()),
+                       QString::number(power.y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);

@@ -39,8 +39,7 @@ TEST(PlayListOnTheEngine, PlaysThroughWrapsAndObeysTheKeys)
     });
     watch.start(50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return played.size() >= 4; }, 15000));
-    EXPECT_EQ(played.mid(0, 4),
-              (QStringList{"red.avi", "green.avi", "blue.avi", "red.avi"}));
+    EXPECT_EQ(played.mid(0, 4), (QStringList{"red.avi", "green.avi", "blue.avi", "red.avi"}));
     EXPECT_GT(maxSlider, 0) << "the position slider followed the playback";
     EXPECT_EQ(maxSeconds, 1) << "the seconds display counted the 2 s clips";
 

@@ -46,8 +46,8 @@ protected:
         p.dwCallback = &sink;
         p.lpstrDeviceType = type ? type : "";
         p.lpstrElementName = name.constData();
-        const MCIERROR e =
-            mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT | (type ? MCI_OPEN_TYPE : 0), &p);
+        const MCIERROR e = mciSendCommand(
+            0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT | (type ? MCI_OPEN_TYPE : 0), &p);
         id = e ? 0 : p.wDeviceID;
         return e;
     }
@@ -94,7 +94,10 @@ protected:
     bool waitForOutcome(std::uint32_t outcome, int ms)
     {
         return QTest::qWaitFor(
-            [&] { return std::find(sink.outcomes.begin(), sink.outcomes.end(), outcome) != sink.outcomes.end(); },
+            [&] {
+                return std::find(sink.outcomes.begin(), sink.outcomes.end(), outcome) !=
+                       sink.outcomes.end();
+            },
             ms);
     }
 
@@ -214,7 +217,8 @@ TEST_F(EngineDeviceTest, AsxListPlaysItsEntriesInOrder)
     const auto first = status(MCI_STATUS_LENGTH);
     EXPECT_NEAR(double(first), 50.0, 2.0);
     ASSERT_EQ(play(), 0u);
-    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 8000)) << "ends after the nested second entry";
+    ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 8000))
+        << "ends after the nested second entry";
 }
 
 TEST_F(EngineDeviceTest, TimeFormatMillisecondsAndRefusals)
@@ -225,7 +229,8 @@ TEST_F(EngineDeviceTest, TimeFormatMillisecondsAndRefusals)
     ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &set), 0u);
     EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), 3000.0, 50.0);
     set.dwTimeFormat = MCI_FORMAT_TMSF;
-    EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &set), MCIERR_BAD_TIME_FORMAT);
+    EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &set),
+              MCIERR_BAD_TIME_FORMAT);
     EXPECT_NE(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_DOOR_OPEN, &set), 0u);
     EXPECT_NE(play(MCI_NOTIFY), MCIERR_UNSUPPORTED_FUNCTION);
     MCI_RECORD_PARMS rec;

@@ -25,7 +25,10 @@ protected:
         mci.setStatus(MCI_STATUS_LENGTH, length);
         mci.setMode(MCI_MODE_PLAY);
     }
-    ~PanelFixture() override { shell::SetErrorPresenter([](const QString &) {}); }
+    ~PanelFixture() override
+    {
+        shell::SetErrorPresenter([](const QString &) {});
+    }
 
     // An (empty) file of that name in the test's folder.
     QString file(const QString &name)

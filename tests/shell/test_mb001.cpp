@@ -1,12 +1,12 @@
 // The control panel's open-and-play routine, the open-file command, placement and exit.
 #include "media/KemMEDIAP.h"
 #include "packs/slider.h"
+#include "panelfixture.h"
 #include "shell/MB001.h"
 #include "shell/Maxf.h"
 #include "shell/XSPFM.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
-#include "panelfixture.h"
 
 #include <QFile>
 #include <QFrame>

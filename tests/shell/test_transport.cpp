@@ -2,23 +2,23 @@
 #include "media/KemMEDIAP.h"
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
+#include "panelfixture.h"
 #include "shell/MB001.h"
-#include "shell/XSPFM.h"
 #include "shell/WJLBF.h"
+#include "shell/XSPFM.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "shell/listrules.h"
-#include "panelfixture.h"
 
-#include <QFile>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(ListRules, NextAndPreviousForBothLists)
         const char *name;
         ListState in;
         bool next;
-        int index;  // fileIndex for the disc list, selection for the play list
-        int entry;  // what plays, -1 for nothing
+        int index; // fileIndex for the disc list, selection for the play list
+        int entry; // what plays, -1 for nothing
     } cases[] = {
         {"disc next", {true, false, 1, 3, -1, 3}, true, 2, 2},
         {"disc next wraps", {true, false, 2, 3, -1, 3}, true, 0, 0},
@@ -82,7 +82,6 @@ protected:
         const MciCall *open = mci.last(MCI_OPEN);
         return open ? open->element : std::string();
     }
-
 };
 
 TEST_F(TransportTest, AppendedFilesPlayFromTheFirstWithTheTimerOn)
@@ -134,7 +133,8 @@ TEST_F(TransportTest, DisplaysShowMinutesAndSecondsOfThePosition)
         std::uint32_t position;
         int minutes, seconds;
         const char *shown;
-    } cases[] = {{1524, 1, 0, "01"}, {1525, 1, 1, "01"}, {1550, 1, 2, "01"}, {150000, 100, 0, "10"}};
+    } cases[] = {
+        {1524, 1, 0, "01"}, {1525, 1, 1, "01"}, {1550, 1, 2, "01"}, {150000, 100, 0, "10"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);
         mci.setStatus(MCI_STATUS_POSITION, c.position);

@@ -4,5 +4,8 @@
 #include <QString>
 
 namespace testmedia {
-inline QString path(const char *name) { return QStringLiteral(ZANTOR_MEDIA_DIR "/") + QLatin1String(name); }
+inline QString path(const char *name)
+{
+    return QStringLiteral(ZANTOR_MEDIA_DIR "/") + QLatin1String(name);
+}
 } // namespace testmedia

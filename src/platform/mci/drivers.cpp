@@ -12,9 +12,8 @@ DriverFactory defaultDriverFactory()
         const QString type = QString::fromStdString(request.deviceType).toLower();
         // Every file and address goes to the engine; the named video and sound
         // types are served by it too.
-        static const QStringList engineTypes = {"",          "mpegvideo",    "avivideo",
-                                                "digitalvideo", "waveaudio", "sequencer",
-                                                "mmmovie"};
+        static const QStringList engineTypes = {
+            "", "mpegvideo", "avivideo", "digitalvideo", "waveaudio", "sequencer", "mmmovie"};
         if (engineTypes.contains(type)) {
             if (request.element.empty()) {
                 error = MCIERR_FILENAME_REQUIRED;

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <mpv/client.h>
@@ -205,8 +205,8 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         m_mpv,
         [](void *self) {
             // Called on the engine's thread: only post to the UI thread.
-            QMetaObject::invokeMethod(static_cast<EngineDevice *>(self),
-                                      &EngineDevice::drainEvents, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(static_cast<EngineDevice *>(self), &EngineDevice::drainEvents,
+                                      Qt::QueuedConnection);
         },
         this);
     connect(waveout::Notifier::instance(), &waveout::Notifier::changed, this,
@@ -535,8 +535,7 @@ bool EngineDevice::waitForRestart(int timeoutMs, double target)
         // restart elsewhere belongs to an earlier request.
         // At the end the engine shows the last frame, wherever that lies.
         if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART)
-            return target < 0 || target >= m_duration ||
-                   std::abs(timePos() - target) < 0.1;
+            return target < 0 || target >= m_duration || std::abs(timePos() - target) < 0.1;
         if (ev->event_id == MPV_EVENT_NONE)
             continue;
         handleEvent(*ev);
@@ -640,8 +639,8 @@ std::uint32_t EngineDevice::positionUnits() const
 {
     if (m_atEnd)
         return lengthUnits();
-    return std::min<std::uint32_t>(std::uint32_t(std::max<std::int64_t>(unitsFromSeconds(timePos()), 0)),
-                                   lengthUnits());
+    return std::min<std::uint32_t>(
+        std::uint32_t(std::max<std::int64_t>(unitsFromSeconds(timePos()), 0)), lengthUnits());
 }
 
 } // namespace mci

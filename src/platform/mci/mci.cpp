@@ -66,21 +66,18 @@ MCIERROR openDevice(std::uint32_t flags, MCI_OPEN_PARMS *p)
 
 } // namespace
 
-MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags,
-                        void *parms)
+MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void *parms)
 {
     MCIERROR result = 0;
     if (command == MCI_OPEN) {
         result = openDevice(flags, static_cast<MCI_OPEN_PARMS *>(parms));
-        qCDebug(lcMci).nospace() << "open flags=0x" << Qt::hex << flags << Qt::dec << " type="
-                                 << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrDeviceType
-                                           : nullptr)
-                                 << " element="
-                                 << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrElementName
-                                           : nullptr)
-                                 << " -> id="
-                                 << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->wDeviceID : 0)
-                                 << " result=" << result;
+        qCDebug(lcMci).nospace()
+            << "open flags=0x" << Qt::hex << flags << Qt::dec
+            << " type=" << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrDeviceType : nullptr)
+            << " element="
+            << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrElementName : nullptr)
+            << " -> id=" << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->wDeviceID : 0)
+            << " result=" << result;
         return result;
     }
     auto it = devices().find(device);
@@ -94,8 +91,7 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
     }
     qCDebug(lcMci).nospace() << "device=" << device << " command=0x" << Qt::hex << command
                              << " flags=0x" << flags << Qt::dec << " "
-                             << mci::describeMembers(command, flags, parms)
-                             << " result=" << result;
+                             << mci::describeMembers(command, flags, parms) << " result=" << result;
     return result;
 }
 
@@ -124,7 +120,10 @@ void postNotify(MciCallback callback, std::uint32_t outcome, MCIDEVICEID device)
     QCoreApplication::postEvent(callback, new MciNotifyEvent(outcome, device));
 }
 
-void setDriverFactory(DriverFactory factory) { currentFactory() = std::move(factory); }
+void setDriverFactory(DriverFactory factory)
+{
+    currentFactory() = std::move(factory);
+}
 
 ScopedDriverFactory::ScopedDriverFactory(DriverFactory factory)
 {
@@ -138,6 +137,9 @@ ScopedDriverFactory::~ScopedDriverFactory()
     setDriverFactory(defaultDriverFactory());
 }
 
-int openDeviceCount() { return int(devices().size()); }
+int openDeviceCount()
+{
+    return int(devices().size());
+}
 
 } // namespace mci

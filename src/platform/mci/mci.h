@@ -93,10 +93,22 @@ inline constexpr std::uint32_t MCI_FORMAT_FRAMES = 3;
 inline constexpr std::uint32_t MCI_FORMAT_TMSF = 10;
 
 // Track/minute/second/frame packing of the TMSF format
-constexpr std::uint8_t MCI_TMSF_TRACK(std::uint32_t t) { return t & 0xFF; }
-constexpr std::uint8_t MCI_TMSF_MINUTE(std::uint32_t t) { return (t >> 8) & 0xFF; }
-constexpr std::uint8_t MCI_TMSF_SECOND(std::uint32_t t) { return (t >> 16) & 0xFF; }
-constexpr std::uint8_t MCI_TMSF_FRAME(std::uint32_t t) { return (t >> 24) & 0xFF; }
+constexpr std::uint8_t MCI_TMSF_TRACK(std::uint32_t t)
+{
+    return t & 0xFF;
+}
+constexpr std::uint8_t MCI_TMSF_MINUTE(std::uint32_t t)
+{
+    return (t >> 8) & 0xFF;
+}
+constexpr std::uint8_t MCI_TMSF_SECOND(std::uint32_t t)
+{
+    return (t >> 16) & 0xFF;
+}
+constexpr std::uint8_t MCI_TMSF_FRAME(std::uint32_t t)
+{
+    return (t >> 24) & 0xFF;
+}
 constexpr std::uint32_t MCI_MAKE_TMSF(std::uint8_t t, std::uint8_t m, std::uint8_t s,
                                       std::uint8_t f)
 {
@@ -259,8 +271,7 @@ class MciNotifyEvent : public QEvent
 public:
     MciNotifyEvent(std::uint32_t outcome, MCIDEVICEID device)
         : QEvent(eventType()), wParam(outcome), lParam(device)
-    {
-    }
+    {}
     static QEvent::Type eventType();
 
     const std::uint32_t wParam; // MCI_NOTIFY_SUCCESSFUL ... MCI_NOTIFY_FAILURE

@@ -45,16 +45,18 @@ QString describeMembers(std::uint32_t command, std::uint32_t flags, const void *
         break;
     }
     case MCI_STEP:
-        s += QStringLiteral("frames=%1 ").arg(static_cast<const MCI_ANIM_STEP_PARMS *>(parms)->dwFrames);
+        s += QStringLiteral("frames=%1 ")
+                 .arg(static_cast<const MCI_ANIM_STEP_PARMS *>(parms)->dwFrames);
         break;
     case MCI_WINDOW:
-        s += QStringLiteral("hwnd=0x%1 ").arg(
-            quint64(static_cast<const MCI_ANIM_WINDOW_PARMS *>(parms)->hWnd), 0, 16);
+        s += QStringLiteral("hwnd=0x%1 ")
+                 .arg(quint64(static_cast<const MCI_ANIM_WINDOW_PARMS *>(parms)->hWnd), 0, 16);
         break;
     case MCI_PUT:
     case MCI_WHERE: {
         auto r = static_cast<const MCI_ANIM_RECT_PARMS *>(parms)->rc;
-        s += QStringLiteral("rect=(%1,%2,%3,%4) ").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+        s +=
+            QStringLiteral("rect=(%1,%2,%3,%4) ").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
         break;
     }
     default:

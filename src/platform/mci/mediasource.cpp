@@ -20,7 +20,10 @@ QString decodeEntities(QString s)
     return s;
 }
 
-bool isAsx(const QString &name) { return name.endsWith(QLatin1String(".asx"), Qt::CaseInsensitive); }
+bool isAsx(const QString &name)
+{
+    return name.endsWith(QLatin1String(".asx"), Qt::CaseInsensitive);
+}
 
 void collectAsx(const QString &path, int depthLeft, QStringList &out)
 {
@@ -32,7 +35,8 @@ void collectAsx(const QString &path, int depthLeft, QStringList &out)
     const QDir folder = QFileInfo(path).absoluteDir();
     // Real-world lists are often not well-formed XML: scan for the references.
     static const QRegularExpression ref(
-        QStringLiteral(R"re(<\s*(?:ref|entryref)\b[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+        QStringLiteral(
+            R"re(<\s*(?:ref|entryref)\b[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = ref.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
