@@ -1,6 +1,7 @@
 #include "enginedevice.h"
 
 #include "../waveout.h"
+#include "enginelibrary.h"
 #include "enginenames.h"
 #include "mcilog.h"
 #include "mediasource.h"
@@ -10,8 +11,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
-
-#include <mpv/client.h>
 
 #include <cmath>
 
@@ -110,9 +109,9 @@ EngineDevice::EngineDevice()
 EngineDevice::~EngineDevice()
 {
     if (m_mpv) {
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
         // The engine's own window lives inside the host: destroy the core first.
-        mpv_terminate_destroy(m_mpv);
+        m_lib->terminate_destroy(m_mpv);
     }
     delete m_host.data();
     m_foreignParent.reset();
@@ -124,20 +123,23 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries))
         return e;
 
-    m_mpv = mpv_create();
+    m_lib = engine::library();
+    if (!m_lib)
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    m_mpv = m_lib->create();
     if (!m_mpv)
         return MCIERR_OUT_OF_MEMORY;
     for (const auto &option : kOptions)
-        mpv_set_option_string(m_mpv, option[0], option[1]);
+        m_lib->set_option_string(m_mpv, option[0], option[1]);
     // Named outputs spare the engine's probing. The GPU output is not tried by
     // default: where it fails it closes descriptor 0 on its way out, and the
     // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
-    mpv_set_option_string(m_mpv, "vo", outputs("ZANTOR_VO", "x11").constData());
-    mpv_set_option_string(m_mpv, "ao", outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    m_lib->set_option_string(m_mpv, "vo", outputs("ZANTOR_VO", "x11").constData());
+    m_lib->set_option_string(m_mpv, "ao", outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
     // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
     if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
-        mpv_set_option_string(m_mpv, "terminal", "yes");
-        mpv_set_option_string(m_mpv, "msg-level", ("all=" + level).constData());
+        m_lib->set_option_string(m_mpv, "terminal", "yes");
+        m_lib->set_option_string(m_mpv, "msg-level", ("all=" + level).constData());
     }
 
     // The engine draws into a window of ours, which MCI_WINDOW later places
@@ -147,10 +149,10 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     m_host->setTitle(QGuiApplication::applicationDisplayName());
     m_host->resize(352, 288);
     std::int64_t wid = std::int64_t(m_host->winId());
-    mpv_set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
+    m_lib->set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
 
-    mpv_observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
-    if (mpv_initialize(m_mpv) < 0)
+    m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
+    if (m_lib->initialize(m_mpv) < 0)
         return MCIERR_INTERNAL;
     applyVolume();
 
@@ -158,7 +160,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         const QByteArray name = entries[i].toUtf8();
         const char *args[] = {engine::kCmdLoadfile, name.constData(), i == 0 ? "replace" : "append",
                               nullptr};
-        mpv_command(m_mpv, args);
+        m_lib->command(m_mpv, args);
     }
     m_entries = int(entries.size());
 
@@ -170,7 +172,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         const qint64 left = kOpenTimeoutMs - clock.elapsed();
         if (left <= 0)
             break;
-        const mpv_event *ev = mpv_wait_event(m_mpv, double(left) / 1000.0);
+        const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
         if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
             result = 0;
             break;
@@ -189,19 +191,19 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     }
 
     double duration = 0;
-    mpv_get_property(m_mpv, engine::kDuration, MPV_FORMAT_DOUBLE, &duration);
+    m_lib->get_property(m_mpv, engine::kDuration, MPV_FORMAT_DOUBLE, &duration);
     m_duration = duration > 0 ? duration : 0;
     std::int64_t w = 0, h = 0;
-    mpv_get_property(m_mpv, engine::kWidth, MPV_FORMAT_INT64, &w);
-    mpv_get_property(m_mpv, engine::kHeight, MPV_FORMAT_INT64, &h);
-    char *codec = mpv_get_property_string(m_mpv, engine::kVideoCodec);
+    m_lib->get_property(m_mpv, engine::kWidth, MPV_FORMAT_INT64, &w);
+    m_lib->get_property(m_mpv, engine::kHeight, MPV_FORMAT_INT64, &h);
+    char *codec = m_lib->get_property_string(m_mpv, engine::kVideoCodec);
     m_hasVideo = codec && w > 0 && h > 0;
-    mpv_free(codec);
+    m_lib->free(codec);
     m_videoSize = m_hasVideo ? QSize(int(w), int(h)) : QSize();
     if (m_hasVideo)
         m_host->resize(m_videoSize);
 
-    mpv_set_wakeup_callback(
+    m_lib->set_wakeup_callback(
         m_mpv,
         [](void *self) {
             // Called on the engine's thread: only post to the UI thread.
@@ -301,7 +303,7 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
         return 0;
     }
     int no = 0;
-    mpv_set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
+    m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
     m_state = State::Playing;
     if (m_playToArmed)
         m_playToTimer.start();
@@ -340,7 +342,7 @@ MCIERROR EngineDevice::step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p)
     if (frames == 1 && !reverse && !m_atEnd) {
         drainEvents();
         const char *args[] = {engine::kCmdFrameStep, nullptr};
-        mpv_command(m_mpv, args);
+        m_lib->command(m_mpv, args);
         waitForRestart(kSeekTimeoutMs);
         return 0;
     }
@@ -502,7 +504,7 @@ void EngineDevice::endPlayNotify(std::uint32_t outcome)
 void EngineDevice::pauseEngine()
 {
     int yes = 1;
-    mpv_set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &yes);
+    m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &yes);
 }
 
 bool EngineDevice::seekTo(double seconds, bool wait)
@@ -514,7 +516,7 @@ bool EngineDevice::seekTo(double seconds, bool wait)
     // target; asking again lands it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         drainEvents(); // a stale restart event must not end the wait below
-        if (mpv_command(m_mpv, args) < 0)
+        if (m_lib->command(m_mpv, args) < 0)
             return false;
         if (!wait || waitForRestart(kSeekTimeoutMs, seconds))
             return true;
@@ -530,7 +532,7 @@ bool EngineDevice::waitForRestart(int timeoutMs, double target)
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
             return false;
-        const mpv_event *ev = mpv_wait_event(m_mpv, double(left) / 1000.0);
+        const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
         // An exact seek lands on the first frame at or after the target; a
         // restart elsewhere belongs to an earlier request.
         // At the end the engine shows the last frame, wherever that lies.
@@ -547,7 +549,7 @@ void EngineDevice::drainEvents()
     if (!m_mpv)
         return;
     for (;;) {
-        const mpv_event *ev = mpv_wait_event(m_mpv, 0);
+        const mpv_event *ev = m_lib->wait_event(m_mpv, 0);
         if (ev->event_id == MPV_EVENT_NONE)
             return;
         handleEvent(*ev);
@@ -607,13 +609,13 @@ void EngineDevice::applyVolume()
         return;
     const waveout::Level level = waveout::volume();
     double volume = (double(level.left) + double(level.right)) / 2.0 / 65535.0 * 100.0;
-    mpv_set_property(m_mpv, engine::kVolume, MPV_FORMAT_DOUBLE, &volume);
+    m_lib->set_property(m_mpv, engine::kVolume, MPV_FORMAT_DOUBLE, &volume);
 }
 
 double EngineDevice::timePos() const
 {
     double t = 0;
-    if (mpv_get_property(m_mpv, engine::kTimePos, MPV_FORMAT_DOUBLE, &t) < 0)
+    if (m_lib->get_property(m_mpv, engine::kTimePos, MPV_FORMAT_DOUBLE, &t) < 0)
         return 0;
     return std::clamp(t, 0.0, m_duration);
 }

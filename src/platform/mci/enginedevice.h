@@ -12,6 +12,9 @@
 #include <memory>
 
 struct mpv_handle;
+namespace engine {
+struct Library;
+}
 struct mpv_event;
 class QWindow;
 
@@ -61,6 +64,7 @@ private:
     std::uint32_t lengthUnits() const;
     std::uint32_t positionUnits() const;
 
+    const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.

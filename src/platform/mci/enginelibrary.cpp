@@ -1,0 +1,56 @@
+#include "enginelibrary.h"
+
+#include "mcilog.h"
+
+#include <dlfcn.h>
+
+namespace engine {
+
+namespace {
+
+template <typename F> bool resolve(void *handle, const char *name, F &target)
+{
+    target = reinterpret_cast<F>(dlsym(handle, name));
+    return target != nullptr;
+}
+
+const Library *load()
+{
+    static Library lib;
+    void *handle = dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        handle = dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        qCWarning(lcMci) << "cannot load the playback engine:" << dlerror();
+        return nullptr;
+    }
+    const bool ok = resolve(handle, "mpv_create", lib.create) &&
+                    resolve(handle, "mpv_initialize", lib.initialize) &&
+                    resolve(handle, "mpv_terminate_destroy", lib.terminate_destroy) &&
+                    resolve(handle, "mpv_set_option", lib.set_option) &&
+                    resolve(handle, "mpv_set_option_string", lib.set_option_string) &&
+                    resolve(handle, "mpv_set_property", lib.set_property) &&
+                    resolve(handle, "mpv_get_property", lib.get_property) &&
+                    resolve(handle, "mpv_get_property_string", lib.get_property_string) &&
+                    resolve(handle, "mpv_free", lib.free) &&
+                    resolve(handle, "mpv_command", lib.command) &&
+                    resolve(handle, "mpv_observe_property", lib.observe_property) &&
+                    resolve(handle, "mpv_wait_event", lib.wait_event) &&
+                    resolve(handle, "mpv_set_wakeup_callback", lib.set_wakeup_callback);
+    if (!ok) {
+        qCWarning(lcMci) << "the playback engine library lacks a function:" << dlerror();
+        return nullptr;
+    }
+    return &lib;
+}
+
+} // namespace
+
+const Library *library()
+{
+    // The library stays loaded for the rest of the run.
+    static const Library *lib = load();
+    return lib;
+}
+
+} // namespace engine

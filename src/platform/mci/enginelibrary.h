@@ -1,0 +1,29 @@
+// The playback engine's library, loaded when the first medium is opened so
+// that the windows come up without waiting for it and its many dependencies.
+#pragma once
+
+#include <mpv/client.h>
+
+namespace engine {
+
+struct Library
+{
+    decltype(&mpv_create) create;
+    decltype(&mpv_initialize) initialize;
+    decltype(&mpv_terminate_destroy) terminate_destroy;
+    decltype(&mpv_set_option) set_option;
+    decltype(&mpv_set_option_string) set_option_string;
+    decltype(&mpv_set_property) set_property;
+    decltype(&mpv_get_property) get_property;
+    decltype(&mpv_get_property_string) get_property_string;
+    decltype(&mpv_free) free;
+    decltype(&mpv_command) command;
+    decltype(&mpv_observe_property) observe_property;
+    decltype(&mpv_wait_event) wait_event;
+    decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
+};
+
+// The loaded library, or null when it cannot be loaded (logged once).
+const Library *library();
+
+} // namespace engine
