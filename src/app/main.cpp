@@ -1,4 +1,5 @@
 // The program's entry: the application, its four windows and the message loop.
+#include "platform/mci/mci.h"
 #include "shell/forms.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
 
     Forms forms;
     forms.Show();
+    // While the windows come up on this thread, the engine loads on another.
+    mci::preloadEngine();
     forms.OpenFiles(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

@@ -17,9 +17,9 @@ template <typename F> bool resolve(void *handle, const char *name, F &target)
 const Library *load()
 {
     static Library lib;
-    void *handle = dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen("libmpv.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!handle)
-        handle = dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen("libmpv.so", RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         qCWarning(lcMci) << "cannot load the playback engine:" << dlerror();
         return nullptr;

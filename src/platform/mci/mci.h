@@ -329,4 +329,8 @@ public:
 // Number of open devices (for tests and diagnostics).
 int openDeviceCount();
 
+// Starts loading the playback engine in the background, so that the first
+// open does not wait for it. Safe to call more than once.
+void preloadEngine();
+
 } // namespace mci
