@@ -227,6 +227,7 @@ MCIERROR EngineDevice::command(std::uint32_t command, std::uint32_t flags, void 
     case MCI_CLOSE:
         endPlayNotify(MCI_NOTIFY_ABORTED);
         pauseEngine();
+        logDroppedFrames();
         break;
     case MCI_PLAY:
         return play(flags, static_cast<MCI_PLAY_PARMS *>(parms));
@@ -601,6 +602,18 @@ void EngineDevice::checkPlayTo()
         m_playToArmed = false;
         endPlayNotify(MCI_NOTIFY_SUCCESSFUL);
     }
+}
+
+void EngineDevice::logDroppedFrames()
+{
+    // Frames the output dropped plus frames the decoder skipped to keep up.
+    std::int64_t total = 0;
+    for (const char *name : {engine::kFrameDropCount, engine::kDecoderFrameDropCount}) {
+        std::int64_t n = 0;
+        if (m_lib->get_property(m_mpv, name, MPV_FORMAT_INT64, &n) >= 0)
+            total += n;
+    }
+    qCInfo(lcMci) << "device" << m_id << "frames dropped:" << total;
 }
 
 void EngineDevice::applyVolume()

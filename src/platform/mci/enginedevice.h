@@ -57,6 +57,7 @@ private:
     void onEndReached();
     void checkPlayTo();
     void applyVolume();
+    void logDroppedFrames();
 
     double timePos() const;
     std::int64_t unitsFromSeconds(double s) const;

@@ -14,6 +14,8 @@ inline constexpr const char *kWid = "wid";
 inline constexpr const char *kAudioFilter = "af";
 inline constexpr const char *kPlaylistCount = "playlist-count";
 inline constexpr const char *kPlaylistPos = "playlist-pos";
+inline constexpr const char *kFrameDropCount = "frame-drop-count";
+inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count";
 
 inline constexpr const char *kCmdLoadfile = "loadfile";
 inline constexpr const char *kCmdSeek = "seek";
