@@ -72,4 +72,33 @@ TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
     EXPECT_EQ(player.exitCode(), 0);
 }
 
+TEST(Player, EndedFromOutsideItClosesTheDeviceAndExitsCleanly)
+{
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("clip.avi")});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    QByteArray output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            player.waitForReadyRead(50);
+            output += player.readAll();
+            return output.contains("open flags") || player.state() == QProcess::NotRunning;
+        },
+        10000))
+        << "the clip was never opened";
+    player.terminate(); // SIGTERM, as a session ending would send
+    ASSERT_TRUE(player.waitForFinished(10000));
+    output += player.readAll();
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+    // The device was closed on the way out: it reports what it dropped.
+    EXPECT_TRUE(output.contains("frames dropped: ")) << output.toStdString();
+}
+
 } // namespace

@@ -143,7 +143,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     }
 
     // The engine draws into a window of ours, which MCI_WINDOW later places
-    // inside the window the caller names. Clicks pass through it.
+    // inside the window the caller names; clicks on it go to that window.
     m_host = new HostWindow;
     m_host->setFlags(Qt::Window);
     m_host->setTitle(QGuiApplication::applicationDisplayName());
@@ -162,7 +162,6 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
                               nullptr};
         m_lib->command(m_mpv, args);
     }
-    m_entries = int(entries.size());
 
     // Wait until the first frame (or the first audio) is ready, or the medium fails.
     QElapsedTimer clock;

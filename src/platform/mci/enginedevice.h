@@ -79,7 +79,6 @@ private:
     bool m_hasVideo = false;
     QSize m_videoSize;
     double m_duration = 0;
-    int m_entries = 1;
     std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;
 
     QPointer<QObject> m_notifyTarget; // callback of the play that asked for a notification
