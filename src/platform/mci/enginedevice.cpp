@@ -140,6 +140,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
         m_lib->set_option_string(m_mpv, "terminal", "yes");
         m_lib->set_option_string(m_mpv, "msg-level", ("all=" + level).constData());
+        m_lib->set_option_string(m_mpv, "msg-time", "yes");
     }
 
     // The engine draws into a window of ours, which MCI_WINDOW later places
