@@ -28,6 +28,18 @@ double litShare(const QImage &image)
     return double(lit) / (double(image.width()) * image.height());
 }
 
+// Starts the real program on a file, with no sound device and its media log on.
+void startPlayer(QProcess &player, const QString &file)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {file});
+}
+
 TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -37,12 +49,7 @@ TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
     const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
 
     QProcess player;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("clip.DAT")});
+    startPlayer(player, testmedia::path("clip.DAT"));
     ASSERT_TRUE(player.waitForStarted(5000));
 
     QImage shot;
@@ -75,13 +82,7 @@ TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
 TEST(Player, EndedFromOutsideItClosesTheDeviceAndExitsCleanly)
 {
     QProcess player;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("clip.avi")});
+    startPlayer(player, testmedia::path("clip.avi"));
     ASSERT_TRUE(player.waitForStarted(5000));
     QByteArray output;
     ASSERT_TRUE(QTest::qWaitFor(
