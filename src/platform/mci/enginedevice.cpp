@@ -200,8 +200,8 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     m_hasVideo = codec && w > 0 && h > 0;
     m_lib->free(codec);
     m_videoSize = m_hasVideo ? QSize(int(w), int(h)) : QSize();
-    if (m_hasVideo)
-        m_host->resize(m_videoSize);
+    // The host keeps its small size until it is placed: a window the size of
+    // the video makes the engine allocate and draw a full-size picture.
 
     m_lib->set_wakeup_callback(
         m_mpv,
@@ -295,8 +295,11 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
         m_notifyTarget = p->dwCallback;
         m_notifyPending = true;
     }
-    if (m_host && !m_parented && m_hasVideo)
+    if (m_host && !m_parented && m_hasVideo) {
+        if (!m_destinationSet)
+            m_host->resize(m_videoSize);
         m_host->show(); // no window named: the device's own window
+    }
     // Playing from the end has nothing to play: it ends at once.
     if (m_atEnd || (m_playToArmed && timePos() >= m_playTo)) {
         m_state = State::Stopped;
@@ -441,6 +444,7 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
         m_host->setParent(nullptr);
         m_foreignParent.reset();
         m_parented = false;
+        m_placementPending = false;
         if (m_state != State::Playing)
             m_host->hide();
         return 0;
@@ -458,9 +462,27 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
     m_foreignParent = std::move(foreign);
     m_parented = true;
     if (!m_destinationSet)
-        m_host->setGeometry(QRect(QPoint(0, 0), m_videoSize));
-    m_host->show();
+        m_placement = QRect(QPoint(0, 0), m_videoSize);
+    schedulePlacement(); // shown by a following MCI_PUT, or when the loop runs
     return 0;
+}
+
+void EngineDevice::schedulePlacement()
+{
+    if (m_placementPending)
+        return;
+    m_placementPending = true;
+    QMetaObject::invokeMethod(this, &EngineDevice::applyPlacement, Qt::QueuedConnection);
+}
+
+void EngineDevice::applyPlacement()
+{
+    if (!m_placementPending || !m_host)
+        return;
+    m_placementPending = false;
+    m_host->setGeometry(m_placement);
+    if (m_parented)
+        m_host->show();
 }
 
 MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
@@ -472,8 +494,12 @@ MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
     if (flags & MCI_ANIM_PUT_DESTINATION) {
         // right and bottom carry the width and height.
         const QRect r(p->rc.left, p->rc.top, std::max(1, p->rc.right), std::max(1, p->rc.bottom));
-        m_host->setGeometry(r);
+        m_placement = r;
         m_destinationSet = true;
+        if (m_parented && m_placementPending)
+            applyPlacement(); // the host appears at once, at its final place
+        else
+            m_host->setGeometry(r);
     }
     return 0;
 }
@@ -486,7 +512,9 @@ MCIERROR EngineDevice::where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const
     if (flags & MCI_ANIM_WHERE_SOURCE)
         r = QRect(QPoint(0, 0), m_videoSize);
     else if (flags & MCI_ANIM_WHERE_DESTINATION)
-        r = m_destinationSet || m_parented ? m_host->geometry() : QRect(QPoint(0, 0), m_videoSize);
+        r = m_placementPending               ? m_placement
+            : m_destinationSet || m_parented ? m_host->geometry()
+                                             : QRect(QPoint(0, 0), m_videoSize);
     else
         return MCIERR_MISSING_PARAMETER;
     p->rc = {r.x(), r.y(), r.width(), r.height()};

@@ -73,6 +73,12 @@ private:
     std::unique_ptr<QWindow> m_foreignParent; // another program's window named by MCI_WINDOW
     bool m_parented = false;                  // placed inside the window named by MCI_WINDOW
     bool m_destinationSet = false;
+    // Where MCI_WINDOW / MCI_PUT place the host, applied in one step so the
+    // engine never sees an intermediate (full video) size.
+    QRect m_placement;
+    bool m_placementPending = false;
+    void schedulePlacement();
+    void applyPlacement();
 
     State m_state = State::Stopped;
     bool m_atEnd = false;
