@@ -116,6 +116,10 @@ private:
     bool ApplyMove(const listrules::Move &move);
     bool NextItem();
     bool PreviousItem();
+    // Next and previous: move through the current list and play the entry there.
+    void PlayAdjacent(bool (TMbFm::*advance)());
+    // Step, back and seek: act only while playing, then play on from there.
+    void MoveWhilePlaying(const std::function<void()> &reposition);
 
     Txspf *m_display;
     TMaxFm *m_fullScreen;

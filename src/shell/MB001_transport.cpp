@@ -100,51 +100,48 @@ void TMbFm::KemBUTT4Click()
     m_kemMedia1->Close();
 }
 
-void TMbFm::KemBUTT5Click()
+void TMbFm::PlayAdjacent(bool (TMbFm::*advance)())
 {
     if (m_kemMedia1->Mode() == dmNotReady)
         return;
     AutoAdvance = false;
-    if (NextItem())
+    if ((this->*advance)())
         PlayFile(CurrentFile);
     AutoAdvance = true;
 }
 
+void TMbFm::KemBUTT5Click()
+{
+    PlayAdjacent(&TMbFm::NextItem);
+}
+
 void TMbFm::KemBUTT2Click()
 {
-    if (m_kemMedia1->Mode() == dmNotReady)
+    PlayAdjacent(&TMbFm::PreviousItem);
+}
+
+void TMbFm::MoveWhilePlaying(const std::function<void()> &reposition)
+{
+    if (m_kemMedia1->Mode() != dmPlaying)
         return;
-    AutoAdvance = false;
-    if (PreviousItem())
-        PlayFile(CurrentFile);
+    reposition();
+    m_kemMedia1->Play();
     AutoAdvance = true;
 }
 
 void TMbFm::KemBUTT6Click()
 {
-    if (m_kemMedia1->Mode() != dmPlaying)
-        return;
-    m_kemMedia1->Step();
-    m_kemMedia1->Play();
-    AutoAdvance = true;
+    MoveWhilePlaying([this] { m_kemMedia1->Step(); });
 }
 
 void TMbFm::KemBUTT7Click()
 {
-    if (m_kemMedia1->Mode() != dmPlaying)
-        return;
-    m_kemMedia1->Back();
-    m_kemMedia1->Play();
-    AutoAdvance = true;
+    MoveWhilePlaying([this] { m_kemMedia1->Back(); });
 }
 
 void TMbFm::Slider3StopTracking()
 {
-    if (m_kemMedia1->Mode() != dmPlaying)
-        return;
-    m_kemMedia1->SetPosition(m_slider3->Value());
-    m_kemMedia1->Play();
-    AutoAdvance = true;
+    MoveWhilePlaying([this] { m_kemMedia1->SetPosition(m_slider3->Value()); });
 }
 
 void TMbFm::N20Click()

@@ -11,14 +11,10 @@ inline constexpr const char *kWidth = "width";
 inline constexpr const char *kHeight = "height";
 inline constexpr const char *kVideoCodec = "video-codec";
 inline constexpr const char *kWid = "wid";
-inline constexpr const char *kAudioFilter = "af";
-inline constexpr const char *kPlaylistCount = "playlist-count";
-inline constexpr const char *kPlaylistPos = "playlist-pos";
 inline constexpr const char *kFrameDropCount = "frame-drop-count";
 inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count";
 
 inline constexpr const char *kCmdLoadfile = "loadfile";
 inline constexpr const char *kCmdSeek = "seek";
 inline constexpr const char *kCmdFrameStep = "frame-step";
-inline constexpr const char *kCmdFrameBackStep = "frame-back-step";
 } // namespace engine

@@ -70,14 +70,13 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
 {
     MCIERROR result = 0;
     if (command == MCI_OPEN) {
-        result = openDevice(flags, static_cast<MCI_OPEN_PARMS *>(parms));
-        qCDebug(lcMci).nospace()
-            << "open flags=0x" << Qt::hex << flags << Qt::dec
-            << " type=" << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrDeviceType : nullptr)
-            << " element="
-            << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->lpstrElementName : nullptr)
-            << " -> id=" << (parms ? static_cast<MCI_OPEN_PARMS *>(parms)->wDeviceID : 0)
-            << " result=" << result;
+        auto *open = static_cast<MCI_OPEN_PARMS *>(parms);
+        result = openDevice(flags, open);
+        if (open)
+            qCDebug(lcMci).nospace()
+                << "open flags=0x" << Qt::hex << flags << Qt::dec
+                << " type=" << open->lpstrDeviceType << " element=" << open->lpstrElementName
+                << " -> id=" << open->wDeviceID << " result=" << result;
         return result;
     }
     auto it = devices().find(device);
