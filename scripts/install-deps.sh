@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(
     build-essential cmake pkg-config ninja-build
     qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
-    libmpv-dev
+    libmpv-dev libxcb1-dev
     libgtest-dev googletest
     ffmpeg xvfb xauth x11-utils xdotool imagemagick
     fonts-wqy-microhei fonts-dejavu-core

@@ -2,6 +2,10 @@
 #include "platform/mci/mci.h"
 #include "support/media.h"
 
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -261,7 +265,11 @@ TEST_F(EngineDeviceTest, RefusedInputsGiveAnErrorWithTextAndLeaveNothingOpen)
 
 TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
 {
-    QWidget panel;
+    QWidget panel; // black, so that only the picture lights it
+    QPalette black = panel.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panel.setPalette(black);
+    panel.setAutoFillBackground(true);
     panel.resize(400, 300);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -276,6 +284,22 @@ TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
     ASSERT_EQ(mciSendCommand(id, MCI_WHERE, MCI_ANIM_WHERE_DESTINATION, &where), 0u);
     EXPECT_EQ(where.rc.right, 400);
     EXPECT_EQ(where.rc.bottom, 300);
+
+    // Placed and played at once, as the control panel does, before the engine
+    // has drawn anything: the picture must still appear in the panel.
+    ASSERT_EQ(play(0), 0u);
+    const auto litShare = [&panel] {
+        const QPoint at = panel.mapToGlobal(QPoint(0, 0));
+        const QImage shot =
+            panel.screen()->grabWindow(0, at.x(), at.y(), panel.width(), panel.height()).toImage();
+        int lit = 0, all = 0;
+        for (int y = 0; y < shot.height(); y += 10)
+            for (int x = 0; x < shot.width(); x += 10, ++all)
+                lit += qGray(shot.pixel(x, y)) > 40;
+        return all ? double(lit) / all : 0.0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return litShare() > 0.5; }, 5000)) << litShare();
+
     // The device must let go of the window before the window goes.
     EXPECT_EQ(simple(MCI_CLOSE), 0u);
     id = 0;

@@ -12,7 +12,10 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <cmath>
+#include <utility>
 
 namespace mci {
 
@@ -164,7 +167,9 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         m_lib->command(m_mpv, args);
     }
 
-    // Wait until the first frame (or the first audio) is ready, or the medium fails.
+    // Wait until the medium is open with its decoders chosen, or fails. The
+    // first picture is not waited for: the caller places the window first,
+    // so the engine draws it once, at its final size.
     QElapsedTimer clock;
     clock.start();
     MCIERROR result = MCIERR_OPEN_TIMEOUT;
@@ -173,7 +178,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         if (left <= 0)
             break;
         const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
-        if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+        if (ev->event_id == MPV_EVENT_FILE_LOADED || ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
             result = 0;
             break;
         }
@@ -214,6 +219,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     connect(waveout::Notifier::instance(), &waveout::Notifier::changed, this,
             &EngineDevice::applyVolume);
     m_state = State::Stopped;
+    m_atStart = true;
     return 0;
 }
 
@@ -298,7 +304,7 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
     if (m_host && !m_parented && m_hasVideo) {
         if (!m_destinationSet)
             m_host->resize(m_videoSize);
-        m_host->show(); // no window named: the device's own window
+        showHost(); // no window named: the device's own window
     }
     // Playing from the end has nothing to play: it ends at once.
     if (m_atEnd || (m_playToArmed && timePos() >= m_playTo)) {
@@ -306,9 +312,13 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
         endPlayNotify(MCI_NOTIFY_SUCCESSFUL);
         return 0;
     }
-    int no = 0;
-    m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
+    // The engine starts when control returns to the event loop. A caller that
+    // places the picture right after playing (MCI_PUT) thus has it placed
+    // before the engine, which may still be decoding its first frame, draws.
     m_state = State::Playing;
+    m_atStart = false;
+    m_startQueued = true;
+    QMetaObject::invokeMethod(this, &EngineDevice::startEngine, Qt::QueuedConnection);
     if (m_playToArmed)
         m_playToTimer.start();
     return 0;
@@ -343,6 +353,7 @@ MCIERROR EngineDevice::step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p)
     m_state = State::Paused;
     if (frames == 0)
         return 0;
+    const bool fromStart = std::exchange(m_atStart, false);
     if (frames == 1 && !reverse && !m_atEnd) {
         drainEvents();
         const char *args[] = {engine::kCmdFrameStep, nullptr};
@@ -350,7 +361,7 @@ MCIERROR EngineDevice::step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p)
         waitForRestart(kSeekTimeoutMs);
         return 0;
     }
-    const double from = m_atEnd ? m_duration : timePos();
+    const double from = m_atEnd ? m_duration : fromStart ? 0.0 : timePos();
     double target = from + (reverse ? -1.0 : 1.0) * frames / kFramesPerSecond;
     target = std::clamp(target, 0.0, m_duration);
     return seekTo(target, true) ? 0 : MCIERR_DRIVER;
@@ -445,8 +456,10 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
         m_foreignParent.reset();
         m_parented = false;
         m_placementPending = false;
-        if (m_state != State::Playing)
+        if (m_state != State::Playing) {
             m_host->hide();
+            m_showWanted = false;
+        }
         return 0;
     }
     QWindow *parent = ownWindow(p->hWnd);
@@ -458,6 +471,7 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
         parent = foreign.get();
     }
     m_host->hide();
+    m_showWanted = false;
     m_host->setParent(parent);
     m_foreignParent = std::move(foreign);
     m_parented = true;
@@ -465,6 +479,40 @@ MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
         m_placement = QRect(QPoint(0, 0), m_videoSize);
     schedulePlacement(); // shown by a following MCI_PUT, or when the loop runs
     return 0;
+}
+
+namespace {
+
+// Sends the window requests made so far to the X server now, rather than when
+// the event loop next runs: the engine draws on its own connection and should
+// find the picture window already at its new size.
+void flushWindowRequests()
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+}
+
+} // namespace
+
+void EngineDevice::showHost()
+{
+    // The engine's output window is only mapped once the host it sits in has
+    // been mapped after the engine made it: the host appears after the first
+    // picture, never before.
+    m_showWanted = true;
+    if (m_firstFrameShown && m_host)
+        m_host->show();
+}
+
+void EngineDevice::onFirstFrame()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    if (m_showWanted && m_host && !m_host->isVisible()) {
+        m_host->show();
+        flushWindowRequests();
+    }
 }
 
 void EngineDevice::schedulePlacement()
@@ -482,7 +530,8 @@ void EngineDevice::applyPlacement()
     m_placementPending = false;
     m_host->setGeometry(m_placement);
     if (m_parented)
-        m_host->show();
+        showHost();
+    flushWindowRequests();
 }
 
 MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
@@ -498,8 +547,10 @@ MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
         m_destinationSet = true;
         if (m_parented && m_placementPending)
             applyPlacement(); // the host appears at once, at its final place
-        else
+        else {
             m_host->setGeometry(r);
+            flushWindowRequests();
+        }
     }
     return 0;
 }
@@ -530,8 +581,18 @@ void EngineDevice::endPlayNotify(std::uint32_t outcome)
     postNotify(m_notifyTarget.data(), outcome, m_id);
 }
 
+void EngineDevice::startEngine()
+{
+    if (!m_startQueued || m_state != State::Playing)
+        return;
+    m_startQueued = false;
+    int no = 0;
+    m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
+}
+
 void EngineDevice::pauseEngine()
 {
+    m_startQueued = false;
     int yes = 1;
     m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &yes);
 }
@@ -541,6 +602,7 @@ bool EngineDevice::seekTo(double seconds, bool wait)
     const QByteArray target = QByteArray::number(seconds, 'f', 3);
     const char *args[] = {engine::kCmdSeek, target.constData(), "absolute+exact", nullptr};
     m_atEnd = seconds >= m_duration && m_duration > 0;
+    m_atStart = false;
     // Right after playing, the engine now and then settles short of the
     // target; asking again lands it.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -565,8 +627,10 @@ bool EngineDevice::waitForRestart(int timeoutMs, double target)
         // An exact seek lands on the first frame at or after the target; a
         // restart elsewhere belongs to an earlier request.
         // At the end the engine shows the last frame, wherever that lies.
-        if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART)
+        if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            onFirstFrame();
             return target < 0 || target >= m_duration || std::abs(timePos() - target) < 0.1;
+        }
         if (ev->event_id == MPV_EVENT_NONE)
             continue;
         handleEvent(*ev);
@@ -588,6 +652,9 @@ void EngineDevice::drainEvents()
 void EngineDevice::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
+    case MPV_EVENT_PLAYBACK_RESTART:
+        onFirstFrame();
+        break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *prop = static_cast<const mpv_event_property *>(event.data);
         if (prop->format == MPV_FORMAT_FLAG && qstrcmp(prop->name, engine::kEofReached) == 0 &&
@@ -655,6 +722,10 @@ void EngineDevice::applyVolume()
 
 double EngineDevice::timePos() const
 {
+    // Opened and not yet moved: the engine, perhaps still busy with the first
+    // frame, need not be asked.
+    if (m_atStart)
+        return 0;
     double t = 0;
     if (m_lib->get_property(m_mpv, engine::kTimePos, MPV_FORMAT_DOUBLE, &t) < 0)
         return 0;

@@ -30,6 +30,9 @@ public:
     MCIERROR open(const OpenRequest &request) override;
     MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
 
+    // Open returns once the medium is open and its decoders chosen, before the
+    // first picture: the caller can place the picture window first, and the
+    // engine then draws the first frame once, at its final size.
     // How long an open may wait for the medium before giving up.
     static constexpr int kOpenTimeoutMs = 15000;
 
@@ -77,7 +80,14 @@ private:
     // engine never sees an intermediate (full video) size.
     QRect m_placement;
     bool m_placementPending = false;
+    bool m_firstFrameShown = false; // the engine has drawn its first picture
+    bool m_showWanted = false;      // the host is to be shown once it has
+    bool m_atStart = false;         // opened and not yet played, sought or stepped
+    bool m_startQueued = false;     // a play waits for the event loop to start the engine
     void schedulePlacement();
+    void showHost();
+    void startEngine();
+    void onFirstFrame();
     void applyPlacement();
 
     State m_state = State::Stopped;
