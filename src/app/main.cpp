@@ -17,12 +17,18 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("zantor-player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zantor媒体播放器（3.0版）"));
 
+    // The engine loads on a second thread. Its load holds the dynamic loader,
+    // which building the windows needs too (plugins, threads), so the order
+    // matters: with a file to play the engine is what the user waits for and
+    // starts first; without one the windows come up first.
+    const QStringList files = QApplication::arguments().mid(1);
+    if (!files.isEmpty())
+        mci::preloadEngine();
     Forms forms;
     // Ended from outside (log-out, kill): close as the power key does.
     termination::OnTerminationSignal([&forms] { forms.xspf()->close(); });
     forms.Show();
-    // While the windows come up on this thread, the engine loads on another.
     mci::preloadEngine();
-    forms.OpenFiles(QApplication::arguments().mid(1));
+    forms.OpenFiles(files);
     return QApplication::exec();
 }

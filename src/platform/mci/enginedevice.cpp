@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace mci {
@@ -111,6 +112,8 @@ EngineDevice::EngineDevice()
 
 EngineDevice::~EngineDevice()
 {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_mpv) {
         m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
         // The engine's own window lives inside the host: destroy the core first.
@@ -153,6 +156,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     m_host->setTitle(QGuiApplication::applicationDisplayName());
     m_host->resize(352, 288);
     std::int64_t wid = std::int64_t(m_host->winId());
+    watchHostChildren();
     m_lib->set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
 
     m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
@@ -496,23 +500,57 @@ void flushWindowRequests()
 
 void EngineDevice::showHost()
 {
-    // The engine's output window is only mapped once the host it sits in has
-    // been mapped after the engine made it: the host appears after the first
-    // picture, never before.
+    // Mapped before the engine has made and mapped its output window inside
+    // it, the host would show black: the engine then leaves that window
+    // unmapped. So the host appears once the output window is mapped.
     m_showWanted = true;
-    if (m_firstFrameShown && m_host)
+    if (m_outputMapped && m_host)
         m_host->show();
 }
 
-void EngineDevice::onFirstFrame()
+void EngineDevice::onOutputMapped()
 {
-    if (m_firstFrameShown)
+    if (m_outputMapped)
         return;
-    m_firstFrameShown = true;
+    m_outputMapped = true;
     if (m_showWanted && m_host && !m_host->isVisible()) {
         m_host->show();
         flushWindowRequests();
     }
+}
+
+bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
+{
+    // A child of the host mapped: the engine's output window is in place.
+    if (!m_outputMapped && m_host && type == "xcb_generic_event_t") {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *map = static_cast<const xcb_map_notify_event_t *>(message);
+            if (map->event == xcb_window_t(m_host->winId()) && map->window != map->event)
+                QMetaObject::invokeMethod(this, &EngineDevice::onOutputMapped,
+                                          Qt::QueuedConnection);
+        }
+    }
+    return false;
+}
+
+void EngineDevice::watchHostChildren()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return; // no X: nothing to wait for
+    xcb_connection_t *c = x11->connection();
+    const auto window = xcb_window_t(m_host->winId());
+    xcb_get_window_attributes_reply_t *attrs =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!attrs) {
+        m_outputMapped = true; // cannot watch: show when asked
+        return;
+    }
+    const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(attrs);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 void EngineDevice::schedulePlacement()
@@ -628,7 +666,7 @@ bool EngineDevice::waitForRestart(int timeoutMs, double target)
         // restart elsewhere belongs to an earlier request.
         // At the end the engine shows the last frame, wherever that lies.
         if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
-            onFirstFrame();
+            onOutputMapped();
             return target < 0 || target >= m_duration || std::abs(timePos() - target) < 0.1;
         }
         if (ev->event_id == MPV_EVENT_NONE)
@@ -653,7 +691,7 @@ void EngineDevice::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_PLAYBACK_RESTART:
-        onFirstFrame();
+        onOutputMapped(); // drawn, so certainly in place
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *prop = static_cast<const mpv_event_property *>(event.data);

@@ -3,6 +3,7 @@
 
 #include "mci.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -20,7 +21,7 @@ class QWindow;
 
 namespace mci {
 
-class EngineDevice final : public QObject, public Driver
+class EngineDevice final : public QObject, public Driver, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     // engine then draws the first frame once, at its final size.
     // How long an open may wait for the medium before giving up.
     static constexpr int kOpenTimeoutMs = 15000;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -80,14 +83,15 @@ private:
     // engine never sees an intermediate (full video) size.
     QRect m_placement;
     bool m_placementPending = false;
-    bool m_firstFrameShown = false; // the engine has drawn its first picture
-    bool m_showWanted = false;      // the host is to be shown once it has
-    bool m_atStart = false;         // opened and not yet played, sought or stepped
-    bool m_startQueued = false;     // a play waits for the event loop to start the engine
+    bool m_outputMapped = false; // the engine's output window is mapped in the host
+    bool m_showWanted = false;   // the host is to be shown once it has
+    bool m_atStart = false;      // opened and not yet played, sought or stepped
+    bool m_startQueued = false;  // a play waits for the event loop to start the engine
     void schedulePlacement();
     void showHost();
     void startEngine();
-    void onFirstFrame();
+    void onOutputMapped();
+    void watchHostChildren();
     void applyPlacement();
 
     State m_state = State::Stopped;
