@@ -79,6 +79,10 @@ const char *const kOptions[][2] = {
     {"hr-seek", "yes"},
     {"hr-seek-demuxer-offset", "1"},
     {"network-timeout", "10"},
+    // The software output scales with bicubic rather than the engine's
+    // default lanczos: a third less work when a video CD's 352 x 288 is
+    // enlarged to the display, with a picture hard to tell apart.
+    {"zimg-scaler", "bicubic"},
 };
 
 QByteArray outputs(const char *variable, const char *fallback)
