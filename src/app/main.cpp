@@ -4,6 +4,7 @@
 #include "shell/XSPFM.h"
 #include "shell/forms.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QStringList>
 
@@ -22,8 +23,13 @@ int main(int argc, char **argv)
     // matters: with a file to play the engine is what the user waits for and
     // starts first; without one the windows come up first.
     const QStringList files = QApplication::arguments().mid(1);
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
+        // The accessibility bridge starts a thread, and starting a thread
+        // needs the loader too: start it now, so the windows are built
+        // while the engine loads rather than after.
+        QAccessible::isActive();
         mci::preloadEngine();
+    }
     Forms forms;
     // Ended from outside (log-out, kill): close as the power key does.
     termination::OnTerminationSignal([&forms] { forms.xspf()->close(); });

@@ -65,6 +65,8 @@ const char *const kOptions[][2] = {
     {"osc", "no"},
     {"load-stats-overlay", "no"},
     {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"}, // a Lua thread for profiles never used
+    {"load-auto-profiles", "no"}, // a Lua thread for profiles we never have
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"input-cursor", "no"},
