@@ -71,6 +71,8 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
     MCIERROR result = 0;
     if (command == MCI_OPEN) {
         auto *open = static_cast<MCI_OPEN_PARMS *>(parms);
+        if (open)
+            qCDebug(lcMci) << "opening" << open->lpstrElementName;
         result = openDevice(flags, open);
         if (open)
             qCDebug(lcMci).nospace()
