@@ -66,7 +66,6 @@ const char *const kOptions[][2] = {
     {"load-stats-overlay", "no"},
     {"load-osd-console", "no"},
     {"load-auto-profiles", "no"}, // a Lua thread for profiles never used
-    {"load-auto-profiles", "no"}, // a Lua thread for profiles we never have
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"input-cursor", "no"},
@@ -543,8 +542,10 @@ bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qint
 void EngineDevice::watchHostChildren()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return; // no X: nothing to wait for
+    if (!x11) {
+        m_outputMapped = true; // no X: nothing to wait for
+        return;
+    }
     xcb_connection_t *c = x11->connection();
     const auto window = xcb_window_t(m_host->winId());
     xcb_get_window_attributes_reply_t *attrs =
