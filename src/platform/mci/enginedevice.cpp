@@ -326,7 +326,6 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
     // before the engine, which may still be decoding its first frame, draws.
     m_state = State::Playing;
     m_atStart = false;
-    m_startQueued = true;
     QMetaObject::invokeMethod(this, &EngineDevice::startEngine, Qt::QueuedConnection);
     if (m_playToArmed)
         m_playToTimer.start();
@@ -628,16 +627,14 @@ void EngineDevice::endPlayNotify(std::uint32_t outcome)
 
 void EngineDevice::startEngine()
 {
-    if (!m_startQueued || m_state != State::Playing)
-        return;
-    m_startQueued = false;
+    if (m_state != State::Playing)
+        return; // paused, stopped or sought since
     int no = 0;
     m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
 }
 
 void EngineDevice::pauseEngine()
 {
-    m_startQueued = false;
     int yes = 1;
     m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &yes);
 }

@@ -33,8 +33,8 @@ public:
 
     // Open returns once the medium is open and its decoders chosen, before the
     // first picture: the caller can place the picture window first, and the
-    // engine then draws the first frame once, at its final size.
-    // How long an open may wait for the medium before giving up.
+    // engine then draws the first frame once, at its final size. This is how
+    // long an open may wait for the medium before giving up.
     static constexpr int kOpenTimeoutMs = 15000;
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
@@ -86,7 +86,6 @@ private:
     bool m_outputMapped = false; // the engine's output window is mapped in the host
     bool m_showWanted = false;   // the host is to be shown once it has
     bool m_atStart = false;      // opened and not yet played, sought or stepped
-    bool m_startQueued = false;  // a play waits for the event loop to start the engine
     void schedulePlacement();
     void showHost();
     void startEngine();
