@@ -72,7 +72,7 @@ QRect LinePixels(QPoint from, QPoint to)
 QColor ResolveColor(TColor c, const QPalette &palette)
 {
     if (!IsSystemColor(c))
-        return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+        return packs::fromBgr(c);
     switch (c) {
     case clWindow:
         return palette.color(QPalette::Base);

@@ -3,6 +3,8 @@
 // the window of its owner.
 #pragma once
 
+#include "packs/colors.h"
+
 #include <QPalette>
 #include <QPoint>
 #include <QPointer>
@@ -15,7 +17,11 @@
 namespace kemjmbk {
 
 // 0x00BBGGRR; with the highest bit set, the low byte names a system colour.
-using TColor = std::uint32_t;
+using packs::BlueOf;
+using packs::GreenOf;
+using packs::MakeColor;
+using packs::RedOf;
+using packs::TColor;
 
 inline constexpr TColor clSystemColor = 0x80000000u;
 inline constexpr TColor clWindow = 0x80000005u;
@@ -37,22 +43,6 @@ inline constexpr TColor DefaultPanelColor = 15189916u;
 
 enum class Edge { Bottom, Top, Left, Right };
 
-constexpr TColor MakeColor(int red, int green, int blue)
-{
-    return TColor(red & 0xFF) | TColor(green & 0xFF) << 8 | TColor(blue & 0xFF) << 16;
-}
-constexpr int RedOf(TColor c)
-{
-    return int(c & 0xFF);
-}
-constexpr int GreenOf(TColor c)
-{
-    return int(c >> 8 & 0xFF);
-}
-constexpr int BlueOf(TColor c)
-{
-    return int(c >> 16 & 0xFF);
-}
 constexpr bool IsSystemColor(TColor c)
 {
     return (c & clSystemColor) != 0;

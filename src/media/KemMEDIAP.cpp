@@ -151,6 +151,7 @@ void TKemMedia::Open()
 
     if (m_hasVideo) {
         SetDisplay(m_display);
+        // width() and height() are the record's right and bottom (see DisplayRect).
         const QRect r = DisplayRect();
         m_displayWidth = r.width() - r.left();
         m_displayHeight = r.height() - r.top();
@@ -497,6 +498,7 @@ QRect TKemMedia::DisplayRect()
         return {};
     MCI_ANIM_RECT_PARMS parms;
     Send(MCI_WHERE, MCI_ANIM_WHERE_DESTINATION, &parms);
+    // right and bottom hold the width and height, and go back as such.
     return QRect(parms.rc.left, parms.rc.top, parms.rc.right, parms.rc.bottom);
 }
 
@@ -512,6 +514,7 @@ void TKemMedia::SetDisplayRect(const QRect &rect)
         parms.rc.right = m_displayWidth;
         parms.rc.bottom = m_displayHeight;
     } else {
+        // The size goes into right and bottom, as the device reads them.
         parms.rc.right = rect.width();
         parms.rc.bottom = rect.height();
     }

@@ -190,7 +190,10 @@ public:
     void SetPendingNotify(bool notify);
 
     // Video window and rectangle. The rectangle is (left, top, w, h) where w
-    // and h are what the device reads as width and height.
+    // and h are what the device reads as width and height. The device's record
+    // carries that size in its right and bottom members, and DisplayRect()
+    // hands them back unchanged: its width() is the record's right, its
+    // height() the record's bottom, not right - left + 1 as Qt would have it.
     QWidget *Display() const { return m_display; }
     void SetDisplay(QWidget *display);
     QRect DisplayRect();

@@ -75,7 +75,7 @@ std::array<QPolygonF, 7> segmentPolygons(const QRectF &cell)
 } // namespace lcd
 
 TLcdDisplay::TLcdDisplay(QWidget *parent)
-    : QWidget(parent), m_lit(packs::fromBgr(16383969)), m_unlit(128, 128, 128)
+    : QWidget(parent), m_lit(packs::fromBgr(packs::kPaleCyan)), m_unlit(128, 128, 128)
 {}
 
 void TLcdDisplay::SetNumDigits(int n)

@@ -5,6 +5,8 @@
 #include "controls/kemjmbkf.h"
 #include "drops.h"
 #include "guard.h"
+#include "mediafilter.h"
+#include "menucommand.h"
 #include "packs/aalabel.h"
 #include "packs/colors.h"
 #include "packs/lcddisplay.h"
@@ -24,14 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-const char *const TMbFm::kMediaFilter =
-    "媒体文件|*.AVI;*.DAT;*.ASF;*.MP3;*.VOB;*.MPEG;*.MPG;*.WMV;*.ASX";
-
 namespace {
-
-constexpr quint32 kLightGrey = 13487565; // 0x00BBGGRR
-constexpr quint32 kPaleCyan = 16383969;
-constexpr quint32 kPaleMint = 15924958;
 
 QFrame *panel(QWidget *parent, QRect geometry, bool lowered, QColor colour)
 {
@@ -97,8 +92,7 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     setFixedSize(kWidth, kHeight);
 
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QtNameFilter(QString::fromUtf8(kMediaFilter)));
+        return QFileDialog::getOpenFileName(this, QString(), QString(), shell::MediaNameFilter());
     };
 
     BuildLayout();
@@ -106,32 +100,19 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     BuildTransport();
     setAcceptDrops(true);
     if (m_display)
-        connect(m_display, &Txspf::FilesDropped, this, [this](const QStringList &files) {
-            shell::RunGuarded([&] { AppendAndPlay(files); });
-        });
+        connect(m_display, &Txspf::FilesDropped, this,
+                shell::guarded([this](const QStringList &files) { AppendAndPlay(files); }));
     FormCreate();
-}
-
-QString TMbFm::QtNameFilter(const QString &filter)
-{
-    const QString description = filter.section(QLatin1Char('|'), 0, 0);
-    QStringList patterns;
-    for (const QString &p : filter.section(QLatin1Char('|'), 1).split(QLatin1Char(';'))) {
-        patterns << p;
-        if (p.toLower() != p)
-            patterns << p.toLower(); // file names on Linux are case-sensitive
-    }
-    return QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
 }
 
 void TMbFm::BuildLayout()
 {
-    const QColor grey = packs::fromBgr(kLightGrey);
+    const QColor grey = packs::fromBgr(packs::kLightGrey);
     const QColor silver(192, 192, 192);
 
     m_kemJMBK1 = new TKemJMBK(this);
     m_kemJMBK1->setGeometry(0, 0, kWidth, kHeight);
-    m_kemJMBK1->SetColor(kLightGrey);
+    m_kemJMBK1->SetColor(packs::kLightGrey);
     m_kemJMBK1->setToolTip(QStringLiteral("MEDIA播放器"));
 
     auto *image1 = new QLabel(QStringLiteral("VIDEO CD PLAYER"), m_kemJMBK1);
@@ -159,7 +140,7 @@ void TMbFm::BuildLayout()
 
     // Status display: two seven-segment displays with a colon, and the channel labels.
     m_panel1 = panel(m_kemJMBK1, {15, 54, 275, 40}, true, Qt::black);
-    const QColor lit = packs::fromBgr(kPaleCyan);
+    const QColor lit = packs::fromBgr(packs::kPaleCyan);
     for (TLcdDisplay **lcd : {&m_lcdd1, &m_lcdd2}) {
         *lcd = new TLcdDisplay(m_panel1);
         (*lcd)->SetNumDigits(2);
@@ -179,10 +160,10 @@ void TMbFm::BuildLayout()
     m_label1 = label(m_panel1, {115, 8}, QStringLiteral("STERO"), Qt::red, small);
     m_label3 = label(m_panel1, {157, 8}, QStringLiteral("R/2"), lit, small);
     auto *label11 = label(m_panel1, {93, 21}, QStringLiteral("财务软件欢迎下载试用 点击进入"),
-                          packs::fromBgr(kPaleMint), font());
+                          packs::fromBgr(packs::kPaleMint), font());
     label11->resize(174, 12);
     auto *label4 = label(m_panel1, {183, 9}, QStringLiteral("即将升级请关注"),
-                         packs::fromBgr(kPaleMint), font());
+                         packs::fromBgr(packs::kPaleMint), font());
     label4->resize(84, 12);
 
     // Power key.
@@ -198,7 +179,7 @@ void TMbFm::BuildLayout()
     m_panel6 = panel(m_kemJMBK1, {91, 15, 131, 29}, false, grey);
     m_kemJMBK2 = new TKemJMBK(m_panel6);
     m_kemJMBK2->setGeometry(0, 0, 131, 29);
-    m_kemJMBK2->SetColor(kLightGrey);
+    m_kemJMBK2->SetColor(packs::kLightGrey);
     m_aaLabel1 = new TAALabel(m_kemJMBK2);
     m_aaLabel1->setGeometry(26, 4, 79, 20);
     m_aaLabel1->SetCaption(QStringLiteral("MEDIA CD"));
@@ -267,22 +248,14 @@ void TMbFm::BuildMenu()
 {
     m_popupMenu1 = new QMenu(this);
     QMenu *n1 = m_popupMenu1->addMenu(QStringLiteral("文件"));
-    m_n2 = n1->addAction(QStringLiteral("打开文件播放"));
-    connect(m_n2, &QAction::triggered, this, shell::guarded([this] { N2Click(); }));
-    m_n22 = n1->addAction(QStringLiteral("文件列表播放"));
-    connect(m_n22, &QAction::triggered, this, shell::guarded([this] { N22Click(); }));
+    m_n2 = shell::AddCommand(n1, QStringLiteral("打开文件播放"), [this] { N2Click(); });
+    m_n22 = shell::AddCommand(n1, QStringLiteral("文件列表播放"), [this] { N22Click(); });
     n1->addSeparator();
-    m_n4 = n1->addAction(QStringLiteral("退出"));
-    connect(m_n4, &QAction::triggered, this, shell::guarded([this] { N4Click(); }));
+    m_n4 = shell::AddCommand(n1, QStringLiteral("退出"), [this] { N4Click(); });
 
     QMenu *n19 = m_popupMenu1->addMenu(QStringLiteral("控制"));
-    m_n20 = n19->addAction(QStringLiteral("循环播放"));
-    m_n20->setCheckable(true);
-    // The check mark is inverted by the handler itself.
-    connect(m_n20, &QAction::triggered, this, [this] {
-        m_n20->setChecked(!m_n20->isChecked());
-        N20Click();
-    });
+    m_n20 = shell::AddCommand(
+        n19, QStringLiteral("循环播放"), [this] { N20Click(); }, shell::Check::Unchecked);
 
     // The view switches; which one is checked decides where a video is fitted.
     m_n12 = new QAction(QStringLiteral("全屏幕显示"), this);

@@ -63,10 +63,6 @@ public:
     using FileChooser = std::function<QString()>;
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    static const char *const kMediaFilter;
-    // "Description|*.A;*.B" as a Qt name filter, upper- and lower-case patterns.
-    static QString QtNameFilter(const QString &filter);
-
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     QAction *N12() const { return m_n12; }

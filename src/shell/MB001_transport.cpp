@@ -60,6 +60,9 @@ bool TMbFm::PreviousItem()
 
 void TMbFm::Timer1Timer()
 {
+    // The end of an item is seen as "within one unit of the length": this relies on
+    // the device reporting position = length once it has played to the end
+    // (the engine device does so; its engine alone would stop a frame short).
     const TDeviceMode mode = m_kemMedia1->Mode();
     if ((mode == dmStopped || mode == dmPlaying) && AutoAdvance &&
         m_kemMedia1->Length() - m_kemMedia1->Position() <= 1) {
@@ -68,6 +71,8 @@ void TMbFm::Timer1Timer()
             AutoAdvance = false;
         } else if (QFileInfo(CurrentFile).isFile()) {
             AutoAdvance = true;
+            // Not the error guard: a failed advance is the one place where the
+            // device's error is swallowed rather than shown.
             try {
                 PlayFile(CurrentFile);
             } catch (const EMCIDeviceError &) {
@@ -217,6 +222,5 @@ void TMbFm::BuildTransport()
     }
     connect(m_slider3, &TSlider::OnStopTracking, this,
             shell::guarded([this] { Slider3StopTracking(); }));
-    connect(m_timer1, &QTimer::timeout, this,
-            [this] { shell::RunGuarded([this] { Timer1Timer(); }); });
+    connect(m_timer1, &QTimer::timeout, this, shell::guarded([this] { Timer1Timer(); }));
 }

@@ -1,6 +1,7 @@
 #include "WJLBF.h"
 
 #include "drops.h"
+#include "mediafilter.h"
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
@@ -18,8 +19,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr kemjmbk::TColor kLightGrey = 13487565; // 205, 205, 205
 
 // Fixed-height rows with the default text drawing.
 class FixedRowDelegate : public QStyledItemDelegate
@@ -89,7 +88,7 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     m_kemJMBK1->SetKemSZT(true);
     m_kemJMBK1->SetSWSI(6);
     m_kemJMBK1->SetSFYD(true);
-    m_kemJMBK1->SetColor(kLightGrey);
+    m_kemJMBK1->SetColor(packs::kLightGrey);
     m_kemJMBK1->Loaded();
 
     // A plain lowered panel; being a panel it keeps presses on the strip from
@@ -99,7 +98,7 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     m_panel1->setGeometry(16, 16, 462, 31);
     m_panel1->SetSWSI(-1);
     m_panel1->SetBevelOuter(TKemJMBK::TBevelCut::bvLowered);
-    m_panel1->SetColor(kLightGrey);
+    m_panel1->SetColor(packs::kLightGrey);
     m_panel1->Loaded();
 
     m_lbButton1 = MakeButton(QStringLiteral("添加文件"), m_panel1, "LbButton1", {6, 4, 75, 23});
@@ -128,20 +127,6 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
     connect(m_lbButton1, &QAbstractButton::clicked, this, &TWJLBFM::LbButton1Click);
     connect(m_lbButton2, &QAbstractButton::clicked, this, &TWJLBFM::LbButton2Click);
-}
-
-QString TWJLBFM::MediaFilter()
-{
-    static const QStringList extensions = {
-        QStringLiteral("AVI"), QStringLiteral("DAT"), QStringLiteral("ASF"),
-        QStringLiteral("MP3"), QStringLiteral("VOB"), QStringLiteral("MPEG"),
-        QStringLiteral("MPG"), QStringLiteral("WMV"), QStringLiteral("ASX")};
-    QStringList patterns;
-    for (const QString &e : extensions)
-        patterns << QStringLiteral("*.") + e;
-    for (const QString &e : extensions)
-        patterns << QStringLiteral("*.") + e.toLower();
-    return QStringLiteral("媒体文件 (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 int TWJLBFM::ItemIndex() const
@@ -183,7 +168,7 @@ QStringList TWJLBFM::RunOD()
         m_od->setObjectName(QStringLiteral("OD"));
         m_od->setFileMode(QFileDialog::ExistingFiles);
         m_od->setAcceptMode(QFileDialog::AcceptOpen);
-        m_od->setNameFilter(MediaFilter());
+        m_od->setNameFilter(shell::MediaNameFilter());
     }
     return m_od->exec() == QDialog::Accepted ? m_od->selectedFiles() : QStringList();
 }

@@ -27,10 +27,6 @@ public:
     static constexpr int kClientHeight = 350;
     static constexpr int kItemHeight = 18;
 
-    // The filter of the add-files dialog, both letter cases since Linux names
-    // are case-sensitive.
-    static QString MediaFilter();
-
     // The play list. The selected index is currentRow(): the window keeps the
     // current row and the selection the same thing (-1: nothing selected).
     QListWidget *ListBox1() const { return m_listBox1; }

@@ -40,12 +40,10 @@ void Forms::OpenFiles(const QStringList &files)
     TMbFm *panel = m_mbFm.get();
     if (files.size() == 1) {
         const QString first = QFileInfo(files.first()).absoluteFilePath();
-        QTimer::singleShot(0, panel,
-                           [panel, first] { shell::RunGuarded([&] { panel->PlayFile(first); }); });
+        QTimer::singleShot(0, panel, shell::guarded([panel, first] { panel->PlayFile(first); }));
         return;
     }
-    QTimer::singleShot(0, panel,
-                       [panel, files] { shell::RunGuarded([&] { panel->AppendAndPlay(files); }); });
+    QTimer::singleShot(0, panel, shell::guarded([panel, files] { panel->AppendAndPlay(files); }));
 }
 
 void Forms::InstallFontSubstitutes()

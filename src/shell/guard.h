@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace shell {
@@ -15,11 +16,20 @@ void SetErrorPresenter(ErrorPresenter presenter);
 void ShowError(const QString &text);
 
 // Runs f; an exception it throws is shown instead of crossing the event loop.
+// Event handlers call it directly; connections take guarded() below.
 void RunGuarded(const std::function<void()> &f);
 
+// f as a slot that runs through RunGuarded: the one way every command, key,
+// timer and menu item is connected. The signal's arguments reach f when f
+// takes them and are dropped otherwise.
 template <typename F> auto guarded(F f)
 {
-    return [f = std::move(f)](auto &&...) { RunGuarded(f); };
+    return [f = std::move(f)](auto &&...args) {
+        if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+            RunGuarded([&] { f(std::forward<decltype(args)>(args)...); });
+        else
+            RunGuarded([&] { f(); });
+    };
 }
 
 } // namespace shell

@@ -7,6 +7,7 @@
 #include "shell/XSPFM.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/mediafilter.h"
 
 #include <QFile>
 #include <QFrame>
@@ -203,7 +204,7 @@ TEST(Placement, CentresThePairOnTheScreenWithThePanelDockedUnderneath)
 
 TEST(MediaFilter, BecomesAQtFilterMatchingBothCases)
 {
-    const QString f = TMbFm::QtNameFilter(QString::fromUtf8(TMbFm::kMediaFilter));
+    const QString f = shell::MediaNameFilter();
     EXPECT_TRUE(f.startsWith(QStringLiteral("媒体文件 (*.AVI *.avi *.DAT *.dat")));
     EXPECT_TRUE(f.endsWith(QStringLiteral("*.ASX *.asx)")));
 }

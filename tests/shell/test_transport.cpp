@@ -275,13 +275,14 @@ TEST_F(TransportTest, LoopSwitchRepeatsTheCurrentDiscFile)
     panel()->AutoAdvance = true;
     mci.setStatus(MCI_STATUS_POSITION, 1000);
 
-    panel()->N20Click();
+    trigger(QStringLiteral("循环播放"));
     EXPECT_TRUE(panel()->N20()->isChecked());
     panel()->Timer1Timer();
     EXPECT_EQ(panel()->FileIndex, 2);
     EXPECT_EQ(lastOpened(), dir.filePath("3.DAT").toStdString());
 
-    panel()->N20Click();
+    trigger(QStringLiteral("循环播放"));
+    EXPECT_FALSE(panel()->N20()->isChecked());
     panel()->Timer1Timer();
     EXPECT_EQ(panel()->FileIndex, 0);
     EXPECT_EQ(lastOpened(), dir.filePath("1.DAT").toStdString());
