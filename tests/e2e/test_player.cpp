@@ -1,5 +1,6 @@
 // The real program under an X server: a clip named on the command line shows
 // its picture in the display panel, and the power key ends the program cleanly.
+#include "platform/mci/mcilog.h"
 #include "shell/XSPFM.h"
 #include "support/media.h"
 
@@ -89,7 +90,8 @@ TEST(Player, EndedFromOutsideItClosesTheDeviceAndExitsCleanly)
         [&] {
             player.waitForReadyRead(50);
             output += player.readAll();
-            return output.contains("open flags") || player.state() == QProcess::NotRunning;
+            return output.contains(mci::logline::kOpenFlags) ||
+                   player.state() == QProcess::NotRunning;
         },
         10000))
         << "the clip was never opened";
@@ -99,7 +101,8 @@ TEST(Player, EndedFromOutsideItClosesTheDeviceAndExitsCleanly)
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);
     // The device was closed on the way out: it reports what it dropped.
-    EXPECT_TRUE(output.contains("frames dropped: ")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QByteArray(mci::logline::kFramesDropped) + ' '))
+        << output.toStdString();
 }
 
 } // namespace

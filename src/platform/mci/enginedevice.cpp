@@ -750,7 +750,7 @@ void EngineDevice::logDroppedFrames()
         if (m_lib->get_property(m_mpv, name, MPV_FORMAT_INT64, &n) >= 0)
             total += n;
     }
-    qCInfo(lcMci) << "device" << m_id << "frames dropped:" << total;
+    logFramesDropped(m_id, total);
 }
 
 void EngineDevice::applyVolume()

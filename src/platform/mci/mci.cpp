@@ -72,13 +72,10 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
     if (command == MCI_OPEN) {
         auto *open = static_cast<MCI_OPEN_PARMS *>(parms);
         if (open)
-            qCDebug(lcMci) << "opening" << open->lpstrElementName;
+            mci::logOpenBegins(*open);
         result = openDevice(flags, open);
         if (open)
-            qCDebug(lcMci).nospace()
-                << "open flags=0x" << Qt::hex << flags << Qt::dec
-                << " type=" << open->lpstrDeviceType << " element=" << open->lpstrElementName
-                << " -> id=" << open->wDeviceID << " result=" << result;
+            mci::logOpenEnded(flags, *open, result);
         return result;
     }
     auto it = devices().find(device);

@@ -65,4 +65,21 @@ QString describeMembers(std::uint32_t command, std::uint32_t flags, const void *
     return s.trimmed();
 }
 
+void logOpenBegins(const MCI_OPEN_PARMS &p)
+{
+    qCDebug(lcMci) << logline::kOpening << p.lpstrElementName;
+}
+
+void logOpenEnded(std::uint32_t flags, const MCI_OPEN_PARMS &p, MCIERROR result)
+{
+    qCDebug(lcMci).nospace() << logline::kOpenFlags << "0x" << Qt::hex << flags << Qt::dec
+                             << " type=" << p.lpstrDeviceType << " element=" << p.lpstrElementName
+                             << " -> id=" << p.wDeviceID << " result=" << result;
+}
+
+void logFramesDropped(MCIDEVICEID device, std::int64_t frames)
+{
+    qCInfo(lcMci) << "device" << device << logline::kFramesDropped << frames;
+}
+
 } // namespace mci
