@@ -1,0 +1,207 @@
+// The .ASX reader: references in order, nested lists, and the bounds that keep
+// a hostile or broken list from hanging the player.
+#include "platform/mci/mediasource.h"
+#include "qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AsxReader : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Writes a file below the folder, making sub-folders as needed.
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+        f.write(content);
+        return file;
+    }
+
+    // A list whose entries reference each href in turn; hrefs ending in .asx
+    // are written as nested lists.
+    QString list(const QString &name, const QStringList &hrefs)
+    {
+        QByteArray text = "<asx version=\"3.0\">\n";
+        for (const QString &h : hrefs) {
+            const char *tag = h.endsWith(".asx", Qt::CaseInsensitive) ? "entryref" : "ref";
+            text += QByteArray("  <entry><") + tag + " href=\"" + h.toUtf8() + "\"/></entry>\n";
+        }
+        return write(name, text + "</asx>\n");
+    }
+
+    QString path(const QString &name) const { return QDir::cleanPath(dir.filePath(name)); }
+
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList out;
+        for (const QString &n : names)
+            out << path(n);
+        return out;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AsxReader, ReadsEveryQuotingAndSpellingOfAReferenceInOrder)
+{
+    const QString asx = write("list.asx", R"(<ASX version="3.0">
+<Entry><Ref href="double.avi"/></Entry>
+<entry><REF HREF='single.mpg'></entry>
+<entry><ref href=bare.dat></entry>
+<entry><ref href=bare-closed.wmv/></entry>
+<entry><Ref   Href = " spaced name.asf " /></entry>
+<entry><ref title="x" href="after-other-attribute.mp3"/></entry>
+<entry><ref href=""/><ref href="  "/></entry>
+<entry><refx href="not-a-ref.avi"/><ref xhref="not-an-href.avi"/></entry>
+<entry><ref
+   href="across-lines.vob"/></entry>
+</ASX>)");
+    EXPECT_EQ(mci::parseAsx(asx),
+              paths({"double.avi", "single.mpg", "bare.dat", "bare-closed.wmv", "spaced name.asf",
+                     "after-other-attribute.mp3", "across-lines.vob"}));
+}
+
+TEST_F(AsxReader, DecodesEntitiesOnceInReferences)
+{
+    const struct
+    {
+        const char *href;
+        const char *file;
+    } cases[] = {
+        {"a&amp;b.avi", "a&b.avi"},
+        {"&lt;x&gt;.avi", "<x>.avi"},
+        {"say &quot;hi&quot;.avi", "say \"hi\".avi"},
+        {"it&apos;s.avi", "it's.avi"},
+        {"&amp;lt;kept&amp;gt;.avi", "&lt;kept&gt;.avi"},
+        {"&amp;amp;.avi", "&amp;.avi"},
+        {"plain&.avi", "plain&.avi"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.href);
+        const QString asx = list("entities.asx", {QString::fromUtf8(c.href)});
+        EXPECT_EQ(mci::parseAsx(asx), QStringList{path(QString::fromUtf8(c.file))});
+    }
+}
+
+TEST_F(AsxReader, LocalReferencesAreTakenFromTheFolderOfTheListThatNamesThem)
+{
+    write("elsewhere/abs.avi", "x");
+    list("sub/inner.asx", {"here.avi", "../up.avi", "deeper/d.avi"});
+    const QString top = list("top.asx", {"a.avi", "sub/b.avi", "./sub/../c.avi", "sub/inner.asx",
+                                         path("elsewhere/abs.avi")});
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    const QStringList entries = mci::parseAsx(top);
+    QDir::setCurrent(before);
+    EXPECT_EQ(entries, paths({"a.avi", "sub/b.avi", "c.avi", "sub/here.avi", "up.avi",
+                              "sub/deeper/d.avi", "elsewhere/abs.avi"}));
+}
+
+TEST_F(AsxReader, AddressesInAListAreKeptOrDroppedByTheAllowList)
+{
+    list("nested.asx", {"n.avi"});
+    const QString asx =
+        list("list.asx", {"http://example.com/a.asf", "MMS://media.example.com/tv",
+                          QStringLiteral("file://") + path("local.avi"), "lavf://http://x/a.asf",
+                          "av://lavfi:testsrc", "ytdl://example.com/v", "memory://abc",
+                          "EDL://a.avi,0,1", "fd://0", "null://", "mf://*.jpg",
+                          QStringLiteral("file://") + path("nested.asx"), "last.avi"});
+    EXPECT_EQ(mci::parseAsx(asx),
+              QStringList({"http://example.com/a.asf", "MMS://media.example.com/tv",
+                           path("local.avi"), path("n.avi"), path("last.avi")}));
+}
+
+TEST_F(AsxReader, NestedListsExpandInPlaceAndMissingOnesAreSkipped)
+{
+    list("two.asx", {"two-a.avi", "two-b.avi"});
+    const QString top = list(
+        "top.asx", {"first.avi", "two.asx", "missing.asx", "middle.avi", "two.asx", "end.avi"});
+    EXPECT_EQ(mci::parseAsx(top), paths({"first.avi", "two-a.avi", "two-b.avi", "middle.avi",
+                                         "two-a.avi", "two-b.avi", "end.avi"}));
+    EXPECT_TRUE(mci::parseAsx(path("no-such-list.asx")).isEmpty());
+}
+
+TEST_F(AsxReader, NestingStopsAtTheDepthBound)
+{
+    // level0.asx -> level1.asx -> ... -> level11.asx, each with one entry of its own.
+    const int levels = 12;
+    for (int i = 0; i < levels; ++i) {
+        QStringList refs = {QStringLiteral("entry%1.avi").arg(i)};
+        if (i + 1 < levels)
+            refs << QStringLiteral("level%1.asx").arg(i + 1);
+        list(QStringLiteral("level%1.asx").arg(i), refs);
+    }
+    auto expected = [&](int depth) {
+        QStringList out;
+        for (int i = 0; i < depth; ++i)
+            out << path(QStringLiteral("entry%1.avi").arg(i));
+        return out;
+    };
+    EXPECT_EQ(mci::parseAsx(path("level0.asx")), expected(8));
+    EXPECT_EQ(mci::parseAsx(path("level0.asx"), 3), expected(3));
+    EXPECT_EQ(mci::parseAsx(path("level0.asx"), 1), expected(1));
+    EXPECT_TRUE(mci::parseAsx(path("level0.asx"), 0).isEmpty());
+}
+
+TEST_F(AsxReader, AListThatIncludesItselfPlaysItsEntriesOnce)
+{
+    const QString self = list("self.asx", {"a.avi", "self.asx", "b.avi"});
+    EXPECT_EQ(mci::parseAsx(self), paths({"a.avi", "b.avi"}));
+
+    // The same through a loop of two lists and through a file URL.
+    list("ping.asx", {"ping.avi", "pong.asx"});
+    list("pong.asx", {"pong.avi", QStringLiteral("file://") + path("ping.asx")});
+    EXPECT_EQ(mci::parseAsx(path("ping.asx")), paths({"ping.avi", "pong.avi"}));
+}
+
+TEST_F(AsxReader, OversizedListsAreNotRead)
+{
+    QByteArray padding(5 * 1024 * 1024, ' ');
+    write("huge.asx", "<asx><entry><ref href=\"in-huge.avi\"/></entry>" + padding + "</asx>");
+    EXPECT_TRUE(mci::parseAsx(path("huge.asx")).isEmpty());
+
+    const QString top = list("top.asx", {"before.avi", "huge.asx", "after.avi"});
+    EXPECT_EQ(mci::parseAsx(top), paths({"before.avi", "after.avi"}));
+
+    QStringList entries;
+    EXPECT_EQ(mci::resolveElement(path("huge.asx"), entries), MCIERR_INVALID_FILE);
+    EXPECT_TRUE(entries.isEmpty());
+}
+
+TEST_F(AsxReader, ANamedPipeInAListDoesNotHangTheReader)
+{
+    const QString pipe = path("pipe.asx");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString top = list("top.asx", {"before.avi", "pipe.asx", "after.avi"});
+
+    auto reading = std::async(std::launch::async, [top] { return mci::parseAsx(top); });
+    const bool finished = reading.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    // Release a waiting reader: a writer that opens and closes gives it an empty read.
+    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const QStringList entries = reading.get();
+    EXPECT_TRUE(finished) << "the reader waited on the pipe";
+    EXPECT_EQ(entries, paths({"before.avi", "after.avi"}));
+}
+
+} // namespace
