@@ -8,50 +8,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QMouseEvent>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace mci {
 
 namespace {
-
-// The window the engine draws into. Mouse input on the picture belongs to the
-// window it is placed in (a right click there opens that window's menu).
-class HostWindow final : public QWindow
-{
-protected:
-    void mousePressEvent(QMouseEvent *e) override { forward(e); }
-    void mouseReleaseEvent(QMouseEvent *e) override { forward(e); }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { forward(e); }
-    void mouseMoveEvent(QMouseEvent *e) override { forward(e); }
-
-private:
-    void forward(QMouseEvent *e)
-    {
-        QWindow *target = parent();
-        if (!target)
-            return;
-        QMouseEvent copy(e->type(), e->position() + QPointF(position()), e->scenePosition(),
-                         e->globalPosition(), e->button(), e->buttons(), e->modifiers());
-        QCoreApplication::sendEvent(target, &copy);
-    }
-};
-
-// One of this program's own windows, found by its native handle.
-QWindow *ownWindow(MciWindowHandle handle)
-{
-    for (QWindow *w : QGuiApplication::allWindows())
-        if (w->handle() && MciWindowHandle(w->winId()) == handle)
-            return w;
-    return nullptr;
-}
 
 constexpr int kSeekTimeoutMs = 5000;
 constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 ms units
@@ -59,31 +23,31 @@ constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 
 // Options that keep the engine to playing what it is given: no user
 // configuration, no scripts, no helper programs, no input handling of its own.
 const char *const kOptions[][2] = {
-    {"config", "no"},
-    {"load-scripts", "no"},
-    {"ytdl", "no"},
-    {"osc", "no"},
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"}, // a Lua thread for profiles never used
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"input-cursor", "no"},
-    {"cursor-autohide", "no"},
-    {"osd-level", "0"},
-    {"terminal", "no"},
-    {"idle", "yes"},
-    {"keep-open", "yes"},
-    {"pause", "yes"},
-    {"hwdec", "auto-safe"},
-    {"audio-fallback-to-null", "yes"},
-    {"hr-seek", "yes"},
-    {"hr-seek-demuxer-offset", "1"},
-    {"network-timeout", "10"},
+    {engine::kConfig, "no"},
+    {engine::kLoadScripts, "no"},
+    {engine::kYtdl, "no"},
+    {engine::kOsc, "no"},
+    {engine::kLoadStatsOverlay, "no"},
+    {engine::kLoadOsdConsole, "no"},
+    {engine::kLoadAutoProfiles, "no"}, // a Lua thread for profiles never used
+    {engine::kInputDefaultBindings, "no"},
+    {engine::kInputVoKeyboard, "no"},
+    {engine::kInputCursor, "no"},
+    {engine::kCursorAutohide, "no"},
+    {engine::kOsdLevel, "0"},
+    {engine::kTerminal, "no"},
+    {engine::kIdle, "yes"},
+    {engine::kKeepOpen, "yes"},
+    {engine::kPause, "yes"},
+    {engine::kHwdec, "auto-safe"},
+    {engine::kAudioFallbackToNull, "yes"},
+    {engine::kHrSeek, "yes"},
+    {engine::kHrSeekDemuxerOffset, "1"},
+    {engine::kNetworkTimeout, "10"},
     // The software output scales with bicubic rather than the engine's
     // default lanczos: a third less work when a video CD's 352 x 288 is
     // enlarged to the display, with a picture hard to tell apart.
-    {"zimg-scaler", "bicubic"},
+    {engine::kZimgScaler, "bicubic"},
 };
 
 QByteArray outputs(const char *variable, const char *fallback)
@@ -145,24 +109,17 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     // Named outputs spare the engine's probing. The GPU output is not tried by
     // default: where it fails it closes descriptor 0 on its way out, and the
     // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
-    m_lib->set_option_string(m_mpv, "vo", outputs("ZANTOR_VO", "x11").constData());
-    m_lib->set_option_string(m_mpv, "ao", outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    m_lib->set_option_string(m_mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
+    m_lib->set_option_string(m_mpv, engine::kAo,
+                             outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
     // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
     if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
-        m_lib->set_option_string(m_mpv, "terminal", "yes");
-        m_lib->set_option_string(m_mpv, "msg-level", ("all=" + level).constData());
-        m_lib->set_option_string(m_mpv, "msg-time", "yes");
+        m_lib->set_option_string(m_mpv, engine::kTerminal, "yes");
+        m_lib->set_option_string(m_mpv, engine::kMsgLevel, ("all=" + level).constData());
+        m_lib->set_option_string(m_mpv, engine::kMsgTime, "yes");
     }
 
-    // The engine draws into a window of ours, which MCI_WINDOW later places
-    // inside the window the caller names; clicks on it go to that window.
-    m_host = new HostWindow;
-    m_host->setFlags(Qt::Window);
-    m_host->setTitle(QGuiApplication::applicationDisplayName());
-    m_host->resize(352, 288);
-    std::int64_t wid = std::int64_t(m_host->winId());
-    watchHostChildren();
-    m_lib->set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
+    createHost();
 
     m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
     if (m_lib->initialize(m_mpv) < 0)
@@ -171,8 +128,8 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
 
     for (int i = 0; i < entries.size(); ++i) {
         const QByteArray name = entries[i].toUtf8();
-        const char *args[] = {engine::kCmdLoadfile, name.constData(), i == 0 ? "replace" : "append",
-                              nullptr};
+        const char *args[] = {engine::kCmdLoadfile, name.constData(),
+                              i == 0 ? engine::kLoadReplace : engine::kLoadAppend, nullptr};
         m_lib->command(m_mpv, args);
     }
 
@@ -452,170 +409,6 @@ MCIERROR EngineDevice::devcaps(MCI_GETDEVCAPS_PARMS *p) const
     }
 }
 
-MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
-{
-    if (!(flags & MCI_ANIM_WINDOW_HWND))
-        return 0;
-    if (!m_hasVideo || !m_host)
-        return MCIERR_NONAPPLICABLE_FUNCTION;
-    if (p->hWnd == 0) {
-        // Back to the device's own window.
-        m_host->setParent(nullptr);
-        m_foreignParent.reset();
-        m_parented = false;
-        m_placementPending = false;
-        if (m_state != State::Playing) {
-            m_host->hide();
-            m_showWanted = false;
-        }
-        return 0;
-    }
-    QWindow *parent = ownWindow(p->hWnd);
-    std::unique_ptr<QWindow> foreign;
-    if (!parent) {
-        foreign.reset(QWindow::fromWinId(WId(p->hWnd)));
-        if (!foreign)
-            return MCIERR_INVALID_DEVICE_NAME;
-        parent = foreign.get();
-    }
-    m_host->hide();
-    m_showWanted = false;
-    m_host->setParent(parent);
-    m_foreignParent = std::move(foreign);
-    m_parented = true;
-    if (!m_destinationSet)
-        m_placement = QRect(QPoint(0, 0), m_videoSize);
-    schedulePlacement(); // shown by a following MCI_PUT, or when the loop runs
-    return 0;
-}
-
-namespace {
-
-// Sends the window requests made so far to the X server now, rather than when
-// the event loop next runs: the engine draws on its own connection and should
-// find the picture window already at its new size.
-void flushWindowRequests()
-{
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
-}
-
-} // namespace
-
-void EngineDevice::showHost()
-{
-    // Mapped before the engine has made and mapped its output window inside
-    // it, the host would show black: the engine then leaves that window
-    // unmapped. So the host appears once the output window is mapped.
-    m_showWanted = true;
-    if (m_outputMapped && m_host)
-        m_host->show();
-}
-
-void EngineDevice::onOutputMapped()
-{
-    if (m_outputMapped)
-        return;
-    m_outputMapped = true;
-    if (m_showWanted && m_host && !m_host->isVisible()) {
-        m_host->show();
-        flushWindowRequests();
-    }
-}
-
-bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
-{
-    // A child of the host mapped: the engine's output window is in place.
-    if (!m_outputMapped && m_host && type == "xcb_generic_event_t") {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto *map = static_cast<const xcb_map_notify_event_t *>(message);
-            if (map->event == xcb_window_t(m_host->winId()) && map->window != map->event)
-                QMetaObject::invokeMethod(this, &EngineDevice::onOutputMapped,
-                                          Qt::QueuedConnection);
-        }
-    }
-    return false;
-}
-
-void EngineDevice::watchHostChildren()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
-        m_outputMapped = true; // no X: nothing to wait for
-        return;
-    }
-    xcb_connection_t *c = x11->connection();
-    const auto window = xcb_window_t(m_host->winId());
-    xcb_get_window_attributes_reply_t *attrs =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    if (!attrs) {
-        m_outputMapped = true; // cannot watch: show when asked
-        return;
-    }
-    const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    std::free(attrs);
-    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-void EngineDevice::schedulePlacement()
-{
-    if (m_placementPending)
-        return;
-    m_placementPending = true;
-    QMetaObject::invokeMethod(this, &EngineDevice::applyPlacement, Qt::QueuedConnection);
-}
-
-void EngineDevice::applyPlacement()
-{
-    if (!m_placementPending || !m_host)
-        return;
-    m_placementPending = false;
-    m_host->setGeometry(m_placement);
-    if (m_parented)
-        showHost();
-    flushWindowRequests();
-}
-
-MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
-{
-    if (!m_hasVideo || !m_host)
-        return MCIERR_NONAPPLICABLE_FUNCTION;
-    if (!(flags & MCI_ANIM_RECT))
-        return MCIERR_MISSING_PARAMETER;
-    if (flags & MCI_ANIM_PUT_DESTINATION) {
-        // right and bottom carry the width and height.
-        const QRect r(p->rc.left, p->rc.top, std::max(1, p->rc.right), std::max(1, p->rc.bottom));
-        m_placement = r;
-        m_destinationSet = true;
-        if (m_parented && m_placementPending)
-            applyPlacement(); // the host appears at once, at its final place
-        else {
-            m_host->setGeometry(r);
-            flushWindowRequests();
-        }
-    }
-    return 0;
-}
-
-MCIERROR EngineDevice::where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const
-{
-    if (!m_hasVideo || !m_host)
-        return MCIERR_NONAPPLICABLE_FUNCTION;
-    QRect r;
-    if (flags & MCI_ANIM_WHERE_SOURCE)
-        r = QRect(QPoint(0, 0), m_videoSize);
-    else if (flags & MCI_ANIM_WHERE_DESTINATION)
-        r = m_placementPending               ? m_placement
-            : m_destinationSet || m_parented ? m_host->geometry()
-                                             : QRect(QPoint(0, 0), m_videoSize);
-    else
-        return MCIERR_MISSING_PARAMETER;
-    p->rc = {r.x(), r.y(), r.width(), r.height()};
-    return 0;
-}
-
 void EngineDevice::endPlayNotify(std::uint32_t outcome)
 {
     m_playToTimer.stop();
@@ -642,7 +435,8 @@ void EngineDevice::pauseEngine()
 bool EngineDevice::seekTo(double seconds, bool wait)
 {
     const QByteArray target = QByteArray::number(seconds, 'f', 3);
-    const char *args[] = {engine::kCmdSeek, target.constData(), "absolute+exact", nullptr};
+    const char *args[] = {engine::kCmdSeek, target.constData(), engine::kSeekAbsoluteExact,
+                          nullptr};
     m_atEnd = seconds >= m_duration && m_duration > 0;
     m_atStart = false;
     // Right after playing, the engine now and then settles short of the

@@ -86,6 +86,7 @@ private:
     bool m_outputMapped = false; // the engine's output window is mapped in the host
     bool m_showWanted = false;   // the host is to be shown once it has
     bool m_atStart = false;      // opened and not yet played, sought or stepped
+    void createHost();
     void schedulePlacement();
     void showHost();
     void startEngine();

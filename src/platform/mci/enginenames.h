@@ -1,7 +1,36 @@
-// Names of the engine's options, properties and commands, in one place.
+// Names of the engine's options, properties, commands and their arguments, in one place.
 #pragma once
 
 namespace engine {
+// Options set before the engine starts
+inline constexpr const char *kConfig = "config";
+inline constexpr const char *kLoadScripts = "load-scripts";
+inline constexpr const char *kYtdl = "ytdl";
+inline constexpr const char *kOsc = "osc";
+inline constexpr const char *kLoadStatsOverlay = "load-stats-overlay";
+inline constexpr const char *kLoadOsdConsole = "load-osd-console";
+inline constexpr const char *kLoadAutoProfiles = "load-auto-profiles";
+inline constexpr const char *kInputDefaultBindings = "input-default-bindings";
+inline constexpr const char *kInputVoKeyboard = "input-vo-keyboard";
+inline constexpr const char *kInputCursor = "input-cursor";
+inline constexpr const char *kCursorAutohide = "cursor-autohide";
+inline constexpr const char *kOsdLevel = "osd-level";
+inline constexpr const char *kTerminal = "terminal";
+inline constexpr const char *kMsgLevel = "msg-level";
+inline constexpr const char *kMsgTime = "msg-time";
+inline constexpr const char *kIdle = "idle";
+inline constexpr const char *kKeepOpen = "keep-open";
+inline constexpr const char *kHwdec = "hwdec";
+inline constexpr const char *kAudioFallbackToNull = "audio-fallback-to-null";
+inline constexpr const char *kHrSeek = "hr-seek";
+inline constexpr const char *kHrSeekDemuxerOffset = "hr-seek-demuxer-offset";
+inline constexpr const char *kNetworkTimeout = "network-timeout";
+inline constexpr const char *kZimgScaler = "zimg-scaler";
+inline constexpr const char *kVo = "vo";
+inline constexpr const char *kAo = "ao";
+inline constexpr const char *kWid = "wid";
+
+// Properties
 inline constexpr const char *kPause = "pause";
 inline constexpr const char *kTimePos = "time-pos";
 inline constexpr const char *kDuration = "duration";
@@ -10,11 +39,14 @@ inline constexpr const char *kVolume = "volume";
 inline constexpr const char *kWidth = "width";
 inline constexpr const char *kHeight = "height";
 inline constexpr const char *kVideoCodec = "video-codec";
-inline constexpr const char *kWid = "wid";
 inline constexpr const char *kFrameDropCount = "frame-drop-count";
 inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count";
 
+// Commands and their arguments
 inline constexpr const char *kCmdLoadfile = "loadfile";
+inline constexpr const char *kLoadReplace = "replace";
+inline constexpr const char *kLoadAppend = "append";
 inline constexpr const char *kCmdSeek = "seek";
+inline constexpr const char *kSeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *kCmdFrameStep = "frame-step";
 } // namespace engine

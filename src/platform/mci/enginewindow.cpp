@@ -1,0 +1,231 @@
+// The picture side of the engine device: the window the engine draws into,
+// where it is placed (MCI_WINDOW, MCI_PUT, MCI_WHERE) and when it is shown.
+#include "enginedevice.h"
+
+#include "enginelibrary.h"
+#include "enginenames.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace mci {
+
+namespace {
+
+// The window the engine draws into. Mouse input on the picture belongs to the
+// window it is placed in (a right click there opens that window's menu).
+class HostWindow final : public QWindow
+{
+protected:
+    void mousePressEvent(QMouseEvent *e) override { forward(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { forward(e); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { forward(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { forward(e); }
+
+private:
+    void forward(QMouseEvent *e)
+    {
+        QWindow *target = parent();
+        if (!target)
+            return;
+        QMouseEvent copy(e->type(), e->position() + QPointF(position()), e->scenePosition(),
+                         e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(target, &copy);
+    }
+};
+
+// One of this program's own windows, found by its native handle.
+QWindow *ownWindow(MciWindowHandle handle)
+{
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle() && MciWindowHandle(w->winId()) == handle)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void EngineDevice::createHost()
+{
+    // The engine draws into a window of ours, which MCI_WINDOW later places
+    // inside the window the caller names; clicks on it go to that window.
+    m_host = new HostWindow;
+    m_host->setFlags(Qt::Window);
+    m_host->setTitle(QGuiApplication::applicationDisplayName());
+    m_host->resize(352, 288);
+    std::int64_t wid = std::int64_t(m_host->winId());
+    watchHostChildren();
+    m_lib->set_option(m_mpv, engine::kWid, MPV_FORMAT_INT64, &wid);
+}
+
+MCIERROR EngineDevice::window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p)
+{
+    if (!(flags & MCI_ANIM_WINDOW_HWND))
+        return 0;
+    if (!m_hasVideo || !m_host)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    if (p->hWnd == 0) {
+        // Back to the device's own window.
+        m_host->setParent(nullptr);
+        m_foreignParent.reset();
+        m_parented = false;
+        m_placementPending = false;
+        if (m_state != State::Playing) {
+            m_host->hide();
+            m_showWanted = false;
+        }
+        return 0;
+    }
+    QWindow *parent = ownWindow(p->hWnd);
+    std::unique_ptr<QWindow> foreign;
+    if (!parent) {
+        foreign.reset(QWindow::fromWinId(WId(p->hWnd)));
+        if (!foreign)
+            return MCIERR_INVALID_DEVICE_NAME;
+        parent = foreign.get();
+    }
+    m_host->hide();
+    m_showWanted = false;
+    m_host->setParent(parent);
+    m_foreignParent = std::move(foreign);
+    m_parented = true;
+    if (!m_destinationSet)
+        m_placement = QRect(QPoint(0, 0), m_videoSize);
+    schedulePlacement(); // shown by a following MCI_PUT, or when the loop runs
+    return 0;
+}
+
+namespace {
+
+// Sends the window requests made so far to the X server now, rather than when
+// the event loop next runs: the engine draws on its own connection and should
+// find the picture window already at its new size.
+void flushWindowRequests()
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+}
+
+} // namespace
+
+void EngineDevice::showHost()
+{
+    // Mapped before the engine has made and mapped its output window inside
+    // it, the host would show black: the engine then leaves that window
+    // unmapped. So the host appears once the output window is mapped.
+    m_showWanted = true;
+    if (m_outputMapped && m_host)
+        m_host->show();
+}
+
+void EngineDevice::onOutputMapped()
+{
+    if (m_outputMapped)
+        return;
+    m_outputMapped = true;
+    if (m_showWanted && m_host && !m_host->isVisible()) {
+        m_host->show();
+        flushWindowRequests();
+    }
+}
+
+bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
+{
+    // A child of the host mapped: the engine's output window is in place.
+    if (!m_outputMapped && m_host && type == "xcb_generic_event_t") {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *map = static_cast<const xcb_map_notify_event_t *>(message);
+            if (map->event == xcb_window_t(m_host->winId()) && map->window != map->event)
+                QMetaObject::invokeMethod(this, &EngineDevice::onOutputMapped,
+                                          Qt::QueuedConnection);
+        }
+    }
+    return false;
+}
+
+void EngineDevice::watchHostChildren()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        m_outputMapped = true; // no X: nothing to wait for
+        return;
+    }
+    xcb_connection_t *c = x11->connection();
+    const auto window = xcb_window_t(m_host->winId());
+    xcb_get_window_attributes_reply_t *attrs =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!attrs) {
+        m_outputMapped = true; // cannot watch: show when asked
+        return;
+    }
+    const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(attrs);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+void EngineDevice::schedulePlacement()
+{
+    if (m_placementPending)
+        return;
+    m_placementPending = true;
+    QMetaObject::invokeMethod(this, &EngineDevice::applyPlacement, Qt::QueuedConnection);
+}
+
+void EngineDevice::applyPlacement()
+{
+    if (!m_placementPending || !m_host)
+        return;
+    m_placementPending = false;
+    m_host->setGeometry(m_placement);
+    if (m_parented)
+        showHost();
+    flushWindowRequests();
+}
+
+MCIERROR EngineDevice::put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p)
+{
+    if (!m_hasVideo || !m_host)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    if (!(flags & MCI_ANIM_RECT))
+        return MCIERR_MISSING_PARAMETER;
+    if (flags & MCI_ANIM_PUT_DESTINATION) {
+        // right and bottom carry the width and height.
+        const QRect r(p->rc.left, p->rc.top, std::max(1, p->rc.right), std::max(1, p->rc.bottom));
+        m_placement = r;
+        m_destinationSet = true;
+        if (m_parented && m_placementPending)
+            applyPlacement(); // the host appears at once, at its final place
+        else {
+            m_host->setGeometry(r);
+            flushWindowRequests();
+        }
+    }
+    return 0;
+}
+
+MCIERROR EngineDevice::where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const
+{
+    if (!m_hasVideo || !m_host)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    QRect r;
+    if (flags & MCI_ANIM_WHERE_SOURCE)
+        r = QRect(QPoint(0, 0), m_videoSize);
+    else if (flags & MCI_ANIM_WHERE_DESTINATION)
+        r = m_placementPending               ? m_placement
+            : m_destinationSet || m_parented ? m_host->geometry()
+                                             : QRect(QPoint(0, 0), m_videoSize);
+    else
+        return MCIERR_MISSING_PARAMETER;
+    p->rc = {r.x(), r.y(), r.width(), r.height()};
+    return 0;
+}
+
+} // namespace mci
