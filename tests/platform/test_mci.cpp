@@ -56,6 +56,7 @@ TEST(MciRouting, CommandsReachTheDeviceTheyNameAndNoOther)
     EXPECT_EQ(mci::openDeviceCount(), 1);
     EXPECT_EQ(mci.liveDevices(), 1);
     EXPECT_EQ(sendStatus(second, length), 0u);
+    ASSERT_NE(mci.last(MCI_STATUS), nullptr);
     EXPECT_EQ(mci.last(MCI_STATUS)->device, second);
     EXPECT_EQ(sendClose(second), 0u);
     EXPECT_EQ(mci::openDeviceCount(), 0);
@@ -97,6 +98,7 @@ TEST(MciRouting, ARefusedCloseKeepsTheDeviceOpenAndServing)
     EXPECT_EQ(mci.liveDevices(), 1);
     std::uint32_t length = 0;
     EXPECT_EQ(sendStatus(id, length), 0u);
+    ASSERT_NE(mci.last(MCI_STATUS), nullptr);
     EXPECT_EQ(mci.last(MCI_STATUS)->device, id);
 
     mci.setResult(MCI_CLOSE, 0);
