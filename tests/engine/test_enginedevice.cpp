@@ -241,6 +241,40 @@ TEST_F(EngineDeviceTest, TimeFormatMillisecondsAndRefusals)
     EXPECT_EQ(mciSendCommand(id, MCI_RECORD, MCI_NOTIFY, &rec), MCIERR_UNSUPPORTED_FUNCTION);
 }
 
+TEST_F(EngineDeviceTest, ACommandSentWithNotifyPostsOneSuccessWhenItSucceedsAndNoneWhenRefused)
+{
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    MCI_SET_PARMS frames, tmsf;
+    frames.dwCallback = tmsf.dwCallback = &sink;
+    frames.dwTimeFormat = MCI_FORMAT_FRAMES;
+    tmsf.dwTimeFormat = MCI_FORMAT_TMSF;
+    MCI_SEEK_PARMS seekTo;
+    seekTo.dwCallback = &sink;
+    seekTo.dwTo = 25;
+    const struct
+    {
+        const char *name;
+        std::uint32_t command, flags;
+        void *parms;
+        std::size_t notifications;
+    } cases[] = {
+        {"set", MCI_SET, MCI_NOTIFY | MCI_SET_TIME_FORMAT, &frames, 1},
+        {"seek", MCI_SEEK, MCI_NOTIFY | MCI_WAIT | MCI_TO, &seekTo, 1},
+        {"refused set", MCI_SET, MCI_NOTIFY | MCI_SET_TIME_FORMAT, &tmsf, 0},
+        {"refused resume", MCI_RESUME, MCI_NOTIFY, &seekTo, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.outcomes.clear();
+        const MCIERROR result = mciSendCommand(id, c.command, c.flags, c.parms);
+        EXPECT_EQ(result == 0, c.notifications == 1);
+        QTest::qWait(50);
+        EXPECT_EQ(sink.outcomes.size(), c.notifications);
+        for (const std::uint32_t outcome : sink.outcomes)
+            EXPECT_EQ(outcome, MCI_NOTIFY_SUCCESSFUL);
+    }
+}
+
 TEST_F(EngineDeviceTest, RefusedInputsGiveAnErrorWithTextAndLeaveNothingOpen)
 {
     const struct

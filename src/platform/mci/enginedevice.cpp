@@ -189,52 +189,58 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     return 0;
 }
 
+// Every command ends here, and one rule covers its notification: a command
+// sent with MCI_NOTIFY that succeeds gets MCI_NOTIFY_SUCCESSFUL posted as it
+// returns, except play and resume, which finish later: they keep the callback
+// and notify when the play ends, is superseded or aborted (endPlayNotify).
+// Handlers therefore never post a success of their own.
+//
+// To add a media command: its constant and record in mci.h; a case in run()
+// below, and in finishesLater() when it completes after returning; its members
+// in describeMembers() (mcilog.cpp) for the log; and its members in the tests'
+// scripted device (tests/support/scripteddevice.cpp), which records them.
 MCIERROR EngineDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
 {
     if (!parms)
         return MCIERR_NULL_PARAMETER_BLOCK;
-    const MciCallback callback = static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback;
-    MCIERROR result = 0;
+    const MCIERROR result = run(command, flags, parms);
+    if (result == 0 && (flags & MCI_NOTIFY) && !finishesLater(command))
+        postNotify(static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback, MCI_NOTIFY_SUCCESSFUL,
+                   m_id);
+    return result;
+}
+
+bool EngineDevice::finishesLater(std::uint32_t command)
+{
+    return command == MCI_PLAY || command == MCI_RESUME;
+}
+
+MCIERROR EngineDevice::run(std::uint32_t command, std::uint32_t flags, void *parms)
+{
     switch (command) {
     case MCI_CLOSE:
-        endPlayNotify(MCI_NOTIFY_ABORTED);
-        pauseEngine();
-        logDroppedFrames();
-        break;
+        return close();
     case MCI_PLAY:
         return play(flags, static_cast<MCI_PLAY_PARMS *>(parms));
     case MCI_PAUSE:
     case MCI_STOP:
-        endPlayNotify(MCI_NOTIFY_ABORTED);
-        pauseEngine();
-        m_state = command == MCI_PAUSE && !m_atEnd ? State::Paused : State::Stopped;
-        break;
+        return halt(command == MCI_PAUSE);
     case MCI_RESUME:
-        if (m_state != State::Paused)
-            return MCIERR_NONAPPLICABLE_FUNCTION;
-        {
-            MCI_PLAY_PARMS p;
-            p.dwCallback = callback;
-            return play(flags & MCI_NOTIFY, &p);
-        }
+        return resume(flags, static_cast<MCI_GENERIC_PARMS *>(parms));
     case MCI_SEEK:
-        result = seek(flags, static_cast<MCI_SEEK_PARMS *>(parms));
-        break;
+        return seek(flags, static_cast<MCI_SEEK_PARMS *>(parms));
     case MCI_STEP:
-        result = step(flags, static_cast<MCI_ANIM_STEP_PARMS *>(parms));
-        break;
+        return step(flags, static_cast<MCI_ANIM_STEP_PARMS *>(parms));
     case MCI_STATUS:
         return status(flags, static_cast<MCI_STATUS_PARMS *>(parms));
     case MCI_SET:
-        return set(flags, static_cast<MCI_SET_PARMS *>(parms), callback);
+        return set(flags, static_cast<MCI_SET_PARMS *>(parms));
     case MCI_GETDEVCAPS:
         return devcaps(static_cast<MCI_GETDEVCAPS_PARMS *>(parms));
     case MCI_WINDOW:
-        result = window(flags, static_cast<MCI_ANIM_WINDOW_PARMS *>(parms));
-        break;
+        return window(flags, static_cast<MCI_ANIM_WINDOW_PARMS *>(parms));
     case MCI_PUT:
-        result = put(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
-        break;
+        return put(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
     case MCI_WHERE:
         return where(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
     case MCI_RECORD:
@@ -242,9 +248,31 @@ MCIERROR EngineDevice::command(std::uint32_t command, std::uint32_t flags, void 
     default:
         return MCIERR_UNRECOGNIZED_COMMAND;
     }
-    if (result == 0 && (flags & MCI_NOTIFY))
-        postNotify(callback, MCI_NOTIFY_SUCCESSFUL, m_id);
-    return result;
+}
+
+MCIERROR EngineDevice::close()
+{
+    endPlayNotify(MCI_NOTIFY_ABORTED);
+    pauseEngine();
+    logDroppedFrames();
+    return 0;
+}
+
+MCIERROR EngineDevice::halt(bool pause)
+{
+    endPlayNotify(MCI_NOTIFY_ABORTED);
+    pauseEngine();
+    m_state = pause && !m_atEnd ? State::Paused : State::Stopped;
+    return 0;
+}
+
+MCIERROR EngineDevice::resume(std::uint32_t flags, MCI_GENERIC_PARMS *p)
+{
+    if (m_state != State::Paused)
+        return MCIERR_NONAPPLICABLE_FUNCTION;
+    MCI_PLAY_PARMS play;
+    play.dwCallback = p->dwCallback;
+    return this->play(flags & MCI_NOTIFY, &play);
 }
 
 MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
@@ -368,7 +396,7 @@ MCIERROR EngineDevice::status(std::uint32_t flags, MCI_STATUS_PARMS *p)
     }
 }
 
-MCIERROR EngineDevice::set(std::uint32_t flags, MCI_SET_PARMS *p, MciCallback callback)
+MCIERROR EngineDevice::set(std::uint32_t flags, MCI_SET_PARMS *p)
 {
     if (flags & (MCI_SET_DOOR_OPEN | MCI_SET_DOOR_CLOSED))
         return MCIERR_UNSUPPORTED_FUNCTION; // a file cannot be ejected
@@ -379,8 +407,6 @@ MCIERROR EngineDevice::set(std::uint32_t flags, MCI_SET_PARMS *p, MciCallback ca
     } else {
         return MCIERR_MISSING_PARAMETER;
     }
-    if (flags & MCI_NOTIFY)
-        postNotify(callback, MCI_NOTIFY_SUCCESSFUL, m_id);
     return 0;
 }
 

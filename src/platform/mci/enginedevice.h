@@ -42,11 +42,17 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
+    // Commands that complete after returning: they notify for themselves.
+    static bool finishesLater(std::uint32_t command);
+    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
+    MCIERROR close();
+    MCIERROR halt(bool pause); // MCI_PAUSE or MCI_STOP
+    MCIERROR resume(std::uint32_t flags, MCI_GENERIC_PARMS *p);
     MCIERROR play(std::uint32_t flags, MCI_PLAY_PARMS *p);
     MCIERROR seek(std::uint32_t flags, MCI_SEEK_PARMS *p);
     MCIERROR step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p);
     MCIERROR status(std::uint32_t flags, MCI_STATUS_PARMS *p);
-    MCIERROR set(std::uint32_t flags, MCI_SET_PARMS *p, MciCallback callback);
+    MCIERROR set(std::uint32_t flags, MCI_SET_PARMS *p);
     MCIERROR devcaps(MCI_GETDEVCAPS_PARMS *p) const;
     MCIERROR window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p);
     MCIERROR put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p);
