@@ -1,0 +1,162 @@
+"""The one table of figures: each name written once, with its unit and target.
+
+Scenarios record values against these Figure objects and the report walks
+table(), so a figure renamed here keeps its target and its place.
+"""
+
+from dataclasses import dataclass
+from typing import Optional
+
+
+@dataclass(frozen=True)
+class Relative:
+    """A target against mpv's median: ours <= factor x mpv + plus, and
+    optionally below VLC and at most cap."""
+    factor: Optional[float] = None     # None: mpv itself
+    plus: float = 0
+    unit: str = ""
+    below_vlc: bool = False
+    cap: Optional[float] = None
+    note: str = ""
+
+    def text(self):
+        t = "<= " + (f"{self.factor} x mpv" if self.factor is not None else "mpv")
+        if self.plus:
+            t += f" + {self.plus:g} {self.unit}"
+        if self.below_vlc:
+            t += ", < vlc"
+        if self.cap is not None:
+            t += f" and <= {self.cap:g} {self.unit}"
+        return t + (f" {self.note}" if self.note else "")
+
+    def met(self, ours, mpv, vlc):
+        """True or False, or None when ours or mpv has no value."""
+        if ours is None or mpv is None:
+            return None
+        ok = ours <= (self.factor or 1.0) * mpv + self.plus
+        if self.below_vlc and vlc is not None:
+            ok = ok and ours < vlc
+        if self.cap is not None:
+            ok = ok and ours <= self.cap
+        return ok
+
+
+@dataclass(frozen=True)
+class Absolute:
+    """A target on ours alone: at most limit."""
+    limit: float
+    unit: str = ""
+
+    def text(self):
+        return f"<= {self.limit:g}" + (f" {self.unit}" if self.unit else "")
+
+    def met(self, ours, mpv, vlc):
+        return None if ours is None else ours <= self.limit
+
+
+@dataclass(frozen=True)
+class Figure:
+    title: str
+    unit: str = ""
+    target: object = None      # Relative, Absolute or None: shown, not enforced
+    suffix: str = ""
+    mpv_optional: bool = False  # ours alone gives it: no mpv value is no fault
+
+    @property
+    def name(self):
+        return " ".join(p for p in (self.title, self.unit, self.suffix) if p)
+
+    def __str__(self):
+        return self.name
+
+
+CPU = Relative(1.05, below_vlc=True)
+RSS = Relative(plus=20, unit="MB", below_vlc=True)
+SAME_AS_MPV = Relative(1.1)
+
+
+@dataclass(frozen=True)
+class Playback:
+    cpu: Figure
+    xvfb: Figure
+    rss: Figure
+    dropped: Figure
+
+    def all(self):
+        return [self.cpu, self.xvfb, self.rss, self.dropped]
+
+
+def _playback(label):
+    return Playback(Figure(f"{label}: CPU", "s", CPU), Figure(f"{label}: Xvfb CPU", "s"),
+                    Figure(f"{label}: peak RSS", "MB", RSS),
+                    Figure(f"{label}: frames dropped", target=Relative()))
+
+
+@dataclass(frozen=True)
+class Idle:
+    cpu: Figure
+    xvfb: Figure
+
+    def all(self):
+        return [self.cpu, self.xvfb]
+
+
+@dataclass(frozen=True)
+class Scale:
+    first_plays: Figure
+    rss: Figure
+    stall_appending: Figure
+    stall_first_open: Figure
+
+    def all(self):
+        return [self.first_plays, self.rss, self.stall_appending, self.stall_first_open]
+
+
+def scale(n):
+    """The figures of a play list of n entries."""
+    return Scale(Figure(f"scale {n}: first plays", "ms"), Figure(f"scale {n}: peak RSS", "MB"),
+                 # The UI stall is asked of our control panel only.
+                 Figure(f"scale {n}: UI stall appending", "ms", Absolute(100), mpv_optional=True),
+                 Figure(f"scale {n}: UI stall first open", "ms", mpv_optional=True))
+
+
+def scale_growth(lo, hi):
+    """(time growth, RSS per entry) from lo to hi entries, derived from scale()."""
+    return (Figure(f"scale growth {lo}->{hi}", suffix="(time x)", target=Absolute(12)),
+            Figure("scale RSS", "KiB", Absolute(2, "KiB"), suffix=f"per entry {lo}->{hi}"))
+
+
+PLAYBACK = _playback("playback")
+FIRST_FRAME = Figure("first frame", "ms", SAME_AS_MPV)
+VIDEO_CD = _playback("video CD")
+START_UP = Figure("start-up", "ms", Relative(1.0))
+IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
+                   Figure("idle paused: Xvfb CPU", "ms/s"))
+IDLE_AT_END = Idle(Figure("idle at end: CPU", "ms/s"), Figure("idle at end: Xvfb CPU", "ms/s"))
+SEEK = Figure("seek", "ms", SAME_AS_MPV, suffix="(median of seeks)")
+SEEK_PLAYING = Figure("seek while playing", "ms",
+                      Relative(1.1, note="(the seek target, taken while playing)"),
+                      suffix="(median)")
+
+
+def table(scale_sizes):
+    """Every scenario with the figures it gives, in the report's order:
+    [(scenario, [Figure, ...]), ...]."""
+    return [("playback", PLAYBACK.all() + [FIRST_FRAME]),
+            ("videocd", VIDEO_CD.all()),
+            ("startup", [START_UP]),
+            ("idle", IDLE_PAUSED.all()),
+            ("idle-end", IDLE_AT_END.all()),
+            ("seek", [SEEK]),
+            ("seek-playing", [SEEK_PLAYING]),
+            *[(f"scale{n}", scale(n).all()) for n in scale_sizes]]
+
+
+def select(scenarios, only):
+    """The scenarios that --only names: "seek" takes both seek figures,
+    "scale" every play-list size."""
+    if not only:
+        return list(scenarios)
+    want = only.split(",")
+    return [s for s in scenarios if s[0] in want or (s[0].startswith("scale") and "scale" in want)
+            or (s[0] == "seek-playing" and "seek" in want)]

@@ -1,0 +1,96 @@
+"""The clips, made with ffmpeg once and kept under bench/out/media."""
+
+import os
+
+from .config import MEDIA
+from .host import sh
+
+# Every clip carries a magenta box in the middle of the picture: the first frame
+# is "visible" when the middle of the video window turns magenta.
+BOX = "drawbox=x=iw*3/8:y=ih*3/8:w=iw/4:h=ih/4:color=magenta:t=fill"
+
+# The seek clip also shows which second it is in: a black strip in its top-left
+# corner holds CODE_BITS + 1 squares, CODE_SIZE pixels wide with CODE_STEP
+# between their left edges.  The first is always white (the strip is there);
+# square 1 + b is white when bit b of the second (floor(t), frame n / 25) is
+# set.  Every frame of one second carries the same code, so the first frame at
+# or after a seek target shows the code of the target's second.
+SEEK_W, SEEK_H, SEEK_FPS, SEEK_SECONDS = 1280, 720, 25, 60
+CODE_BITS, CODE_X, CODE_Y, CODE_SIZE, CODE_STEP = 6, 24, 24, 48, 64
+
+
+def code_filter():
+    pad = CODE_STEP - CODE_SIZE
+    f = [BOX,
+         f"drawbox=x={CODE_X - pad}:y={CODE_Y - pad}:w={(CODE_BITS + 1) * CODE_STEP + pad}"
+         f":h={CODE_SIZE + 2 * pad}:color=black:t=fill",
+         f"drawbox=x={CODE_X}:y={CODE_Y}:w={CODE_SIZE}:h={CODE_SIZE}:color=white:t=fill"]
+    for b in range(CODE_BITS):
+        f.append(f"drawbox=x={CODE_X + (b + 1) * CODE_STEP}:y={CODE_Y}:w={CODE_SIZE}:h={CODE_SIZE}"
+                 f":color=white:t=fill:enable='mod(trunc(n/{SEEK_FPS << b}),2)'")
+    return ",".join(f)
+
+
+def ffmpeg(out, *args, version=1):
+    """Make a clip once; a clip is remade when its recipe's version goes up.
+
+    The version is kept beside the clip in OUT.version (a clip without one is
+    version 1, as clips were made before versions were kept)."""
+    stamp = out + ".version"
+    have = 1
+    if os.path.exists(stamp):
+        with open(stamp) as f:
+            have = int(f.read().strip() or 1)
+    if os.path.exists(out) and have == version:
+        return
+    tmp = out + ".part" + os.path.splitext(out)[1]
+    sh(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", *args, tmp])
+    os.rename(tmp, out)
+    with open(stamp, "w") as f:
+        f.write(f"{version}\n")
+
+
+def list_names(n):
+    """Names of the play-list entries: hard links to one clip, of a realistic length."""
+    return [f"track {i:05d} of the long play list.mp4" for i in range(n)]
+
+
+def make_media(scale_sizes):
+    os.makedirs(MEDIA, exist_ok=True)
+    m = {}
+    m["hd"] = os.path.join(MEDIA, "hd1080.mp4")
+    ffmpeg(m["hd"], "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=14",
+           "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=14",
+           "-vf", BOX, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+           "-g", "50", "-c:a", "aac", "-b:a", "128k", "-shortest")
+    m["vcd"] = os.path.join(MEDIA, "AVSEQ01.DAT")
+    ffmpeg(m["vcd"], "-f", "lavfi", "-i", "testsrc2=size=352x288:rate=25:duration=14",
+           "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=14",
+           "-vf", BOX, "-target", "pal-vcd", "-f", "vcd")
+    m["seek"] = os.path.join(MEDIA, "seek60.mp4")
+    ffmpeg(m["seek"], "-f", "lavfi", "-i",
+           f"testsrc2=size={SEEK_W}x{SEEK_H}:rate={SEEK_FPS}:duration={SEEK_SECONDS}",
+           "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=48000:duration={SEEK_SECONDS}",
+           "-vf", code_filter(), "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+           "-g", str(SEEK_FPS), "-keyint_min", str(SEEK_FPS), "-sc_threshold", "0",
+           "-c:a", "aac", "-b:a", "96k", "-shortest", version=2)
+    m["short"] = os.path.join(MEDIA, "short1s.mp4")
+    ffmpeg(m["short"], "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=1",
+           "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
+           "-vf", BOX, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+           "-c:a", "aac", "-shortest")
+    sdir = os.path.join(MEDIA, "list")
+    os.makedirs(sdir, exist_ok=True)
+    src = os.path.join(sdir, "item.mp4")
+    ffmpeg(src, "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3",
+           "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3",
+           "-vf", BOX, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+           "-c:a", "aac", "-shortest")
+    names = list_names(max(scale_sizes))
+    for nm in names:
+        p = os.path.join(sdir, nm)
+        if not os.path.exists(p):
+            os.link(src, p)
+    m["list_dir"] = sdir
+    m["list"] = names
+    return m
