@@ -1,0 +1,94 @@
+import types
+import unittest
+
+from zbench import figures as F
+from zbench.config import SCALE_SIZES
+from zbench.figures import Absolute, Relative
+from zbench.scenarios import Bench
+
+
+def every_figure(sizes=SCALE_SIZES):
+    return [f for _, figs in F.table(sizes) for f in figs] + list(F.scale_growth(*sizes[-2:]))
+
+
+def bench(sizes=SCALE_SIZES):
+    # A Bench without its start-up (no header, no X): enough for its tables.
+    b = Bench.__new__(Bench)
+    b.args = types.SimpleNamespace(scale=list(sizes))
+    b.results, b.na = {}, {}
+    b.known = {f for _, figs in F.table(sizes) for f in figs}
+    return b
+
+
+class Table(unittest.TestCase):
+    def test_names_are_unique_and_carry_their_unit(self):
+        names = [f.name for f in every_figure()]
+        self.assertEqual(len(names), len(set(names)), names)
+        for f in every_figure():
+            with self.subTest(figure=f.name):
+                self.assertTrue(f.unit == "" or f" {f.unit}" in f.name)
+
+    def test_every_scenario_has_a_runner_and_every_runner_a_scenario(self):
+        self.assertEqual([s for s, _ in F.table(SCALE_SIZES)], list(bench().runners()))
+
+    def test_targets_of_ours(self):
+        # The targets the report shows; a figure missing here lost its target.
+        want = {"playback: CPU s": "<= 1.05 x mpv, < vlc",
+                "video CD: CPU s": "<= 1.05 x mpv, < vlc",
+                "playback: peak RSS MB": "<= mpv + 20 MB, < vlc",
+                "video CD: peak RSS MB": "<= mpv + 20 MB, < vlc",
+                "playback: frames dropped": "<= mpv",
+                "video CD: frames dropped": "<= mpv",
+                "first frame ms": "<= 1.1 x mpv",
+                "start-up ms": "<= 1.0 x mpv",
+                "idle paused: CPU ms/s": "<= 1.5 x mpv and <= 5 ms/s",
+                "seek ms (median of seeks)": "<= 1.1 x mpv",
+                "seek while playing ms (median)":
+                    "<= 1.1 x mpv (the seek target, taken while playing)",
+                "scale 100: UI stall appending ms": "<= 100",
+                "scale 1000: UI stall appending ms": "<= 100",
+                "scale 10000: UI stall appending ms": "<= 100",
+                "scale growth 1000->10000 (time x)": "<= 12",
+                "scale RSS KiB per entry 1000->10000": "<= 2 KiB"}
+        got = {f.name: f.target.text() for f in every_figure() if f.target}
+        self.assertEqual(got, want)
+
+    def test_only_selects_scenarios(self):
+        table = F.table(SCALE_SIZES)
+        cases = [(None, [s for s, _ in table]),
+                 ("seek", ["seek", "seek-playing"]),
+                 ("seek-playing", ["seek-playing"]),
+                 ("scale,startup", ["startup", "scale100", "scale1000", "scale10000"]),
+                 ("playback,idle", ["playback", "idle"]),
+                 ("nothing", [])]
+        for only, want in cases:
+            with self.subTest(only=only):
+                self.assertEqual([s for s, _ in F.select(table, only)], want)
+
+    def test_a_figure_outside_the_table_is_refused(self):
+        b = bench()
+        b.record(F.SEEK, "ours", 1.0)
+        with self.assertRaises(KeyError):
+            b.record(F.Figure("seek", "s"), "ours", 1.0)
+        with self.assertRaises(KeyError):
+            b.record("seek ms (median of seeks)", "ours", 1.0)
+
+
+class Targets(unittest.TestCase):
+    def test_verdicts(self):
+        cpu, rss = Relative(1.05, below_vlc=True), Relative(plus=20, unit="MB", below_vlc=True)
+        idle = Relative(1.5, unit="ms/s", cap=5)
+        cases = [  # target, ours, mpv, vlc, verdict
+            (cpu, 1.05, 1.0, None, True), (cpu, 1.06, 1.0, None, False),
+            (cpu, 0.9, 1.0, 0.9, False), (cpu, 0.9, 1.0, 0.95, True),
+            (rss, 120, 100, None, True), (rss, 120.5, 100, None, False),
+            (rss, 110, 100, 105, False),
+            (Relative(), 0, 0, None, True), (Relative(), 1, 0, None, False),
+            (idle, 4.5, 3.0, None, True), (idle, 4.6, 3.0, None, False),
+            (idle, 5.5, 4.0, None, False),
+            (cpu, None, 1.0, 2.0, None), (cpu, 1.0, None, 2.0, None),
+            (Absolute(100), 100, None, None, True), (Absolute(100), 101, 50, None, False),
+            (Absolute(2, "KiB"), None, 1, None, None)]
+        for target, ours, mpv, vlc, want in cases:
+            with self.subTest(target=target.text(), ours=ours, mpv=mpv, vlc=vlc):
+                self.assertIs(target.met(ours, mpv, vlc), want)
