@@ -136,9 +136,11 @@ TKemMagForm::~TKemMagForm()
     if (!m_form)
         return;
     RestoreCursor();
-    m_form->removeEventFilter(this);
-    for (QWidget *w : m_form->findChildren<QWidget *>())
-        w->removeEventFilter(this);
+    // Our own list, not findChildren: torn down with the form, we are deleted
+    // while the form's child list is half cleared.
+    for (const QPointer<QObject> &o : m_watched)
+        if (o)
+            o->removeEventFilter(this);
 }
 
 void TKemMagForm::Watch(QObject *object)
@@ -147,9 +149,14 @@ void TKemMagForm::Watch(QObject *object)
     // of the form and are told apart when an event arrives.
     if (!object->isWidgetType())
         return;
+    // Children that were deleted meanwhile drop out of the list first.
+    m_watched.removeAll(QPointer<QObject>());
     object->installEventFilter(this);
-    for (QWidget *w : object->findChildren<QWidget *>())
+    m_watched.append(object);
+    for (QWidget *w : object->findChildren<QWidget *>()) {
         w->installEventFilter(this);
+        m_watched.append(w);
+    }
 }
 
 void TKemMagForm::Moving(QRect &proposed)

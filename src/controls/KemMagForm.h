@@ -8,6 +8,7 @@
 #include "controls/magnetics.h"
 
 #include <QCursor>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -140,6 +141,7 @@ private:
     bool m_alwaysMoveable = false;
     QPointer<QWidget> m_form;
     TResize m_resize;
+    QList<QPointer<QObject>> m_watched;
 
     Loop m_loop = Loop::None;
     int m_edge = 0;

@@ -1,0 +1,220 @@
+#include "platform/windows.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace windows {
+
+namespace {
+
+TopmostFunction &replacement()
+{
+    static TopmostFunction fn;
+    return fn;
+}
+
+xcb_connection_t *x11Connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    static QHash<QByteArray, xcb_atom_t> cache;
+    const QByteArray key(name);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    xcb_atom_t result = XCB_ATOM_NONE;
+    if (auto *reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, std::uint16_t(key.size()), key.constData()), nullptr)) {
+        result = reply->atom;
+        std::free(reply);
+    }
+    cache.insert(key, result);
+    return result;
+}
+
+// The 32-bit items of a property, empty when it is missing.
+std::vector<std::uint32_t> property32(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
+                                      xcb_atom_t type)
+{
+    std::vector<std::uint32_t> items;
+    auto *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1024), nullptr);
+    if (!reply)
+        return items;
+    if (reply->format == 32 && reply->type == type) {
+        const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+}
+
+xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (auto *reply = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)) {
+        root = reply->root;
+        std::free(reply);
+    }
+    return root;
+}
+
+// A window manager that follows the desktop conventions names a check window
+// on the root, and that window names itself; a stale name left by one that
+// has gone does not.
+bool windowManagerRunning(xcb_connection_t *c, xcb_window_t root)
+{
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = property32(c, root, check, XCB_ATOM_WINDOW);
+    if (onRoot.empty())
+        return false;
+    const auto onChild = property32(c, onRoot.front(), check, XCB_ATOM_WINDOW);
+    return !onChild.empty() && onChild.front() == onRoot.front();
+}
+
+// The window manager has taken the window in (it sets WM_STATE when it does).
+bool managed(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    return !property32(c, window, wmState, wmState).empty();
+}
+
+// The state list on a window the window manager does not hold: the manager
+// reads it when the window maps.
+void writeState(xcb_connection_t *c, xcb_window_t window, bool on)
+{
+    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+    auto states = property32(c, window, netWmState, XCB_ATOM_ATOM);
+    std::erase(states, above);
+    if (on)
+        states.push_back(above);
+    if (states.empty())
+        xcb_delete_property(c, window, netWmState);
+    else
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32,
+                            std::uint32_t(states.size()), states.data());
+}
+
+// A mapped window's state is changed by asking the window manager.
+void requestState(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, bool on)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "_NET_WM_STATE");
+    event.data.data32[0] = on ? 1 : 0; // add or remove
+    event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+    event.data.data32[2] = 0;
+    event.data.data32[3] = 1; // asked by an application
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+void apply(QWidget *form, bool on, bool aboutToMap)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !form->internalWinId())
+        return; // recorded; applied when the window shows
+    const auto window = xcb_window_t(form->internalWinId());
+    if (aboutToMap || !form->isVisible()) {
+        writeState(c, window, on);
+        xcb_flush(c);
+        return;
+    }
+    const xcb_window_t root = rootOf(c, window);
+    // Just shown, the window may not be taken in yet: then the manager reads
+    // the list when it does, and the request covers the case that it already has.
+    if (!managed(c, window))
+        writeState(c, window, on);
+    requestState(c, root, window, on);
+    xcb_flush(c);
+    if (on && !windowManagerRunning(c, root))
+        form->raise();
+}
+
+// Remembers what was asked for a window and applies it again each time the
+// window is about to show: a window manager drops the state of a window that
+// is hidden, while the topmost band outlasts hiding.
+class TopmostState : public QObject
+{
+public:
+    explicit TopmostState(QWidget *form) : QObject(form), m_form(form)
+    {
+        setObjectName(QStringLiteral("zantor-topmost"));
+        form->installEventFilter(this);
+    }
+
+    static TopmostState *of(const QWidget *form)
+    {
+        return form->findChild<TopmostState *>(QStringLiteral("zantor-topmost"),
+                                               Qt::FindDirectChildrenOnly);
+    }
+
+    bool on = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The show sent before the window maps, not one the system sends later.
+        if (watched == m_form && event->type() == QEvent::Show && !event->spontaneous())
+            apply(m_form, on, true);
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+} // namespace
+
+void setTopmost(QWidget *form, bool on)
+{
+    if (!form)
+        return;
+    if (replacement()) {
+        replacement()(form, on);
+        return;
+    }
+    if (!form->isWindow())
+        return;
+    // Off is where every window starts: no need to remember it for a window
+    // never made topmost (nor to add a child to one being torn down).
+    TopmostState *state = TopmostState::of(form);
+    if (!state && on)
+        state = new TopmostState(form);
+    if (state)
+        state->on = on;
+    apply(form, on, false);
+}
+
+bool isTopmost(const QWidget *form)
+{
+    const TopmostState *state = form ? TopmostState::of(form) : nullptr;
+    return state && state->on;
+}
+
+TopmostFunction setTopmostFunction(TopmostFunction fn)
+{
+    TopmostFunction previous = std::move(replacement());
+    replacement() = std::move(fn);
+    return previous;
+}
+
+} // namespace windows

@@ -1,0 +1,25 @@
+// Window placement: the band of windows that stay above all ordinary ones.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace windows {
+
+// Puts a top-level window into the topmost band or takes it out, without
+// activating, moving, hiding or showing it. Works before the window exists
+// or is shown: the state is then applied as it maps, and again at each later
+// show. On X11 it is the window manager's "above" state (_NET_WM_STATE_ABOVE);
+// with no window manager running, making a window topmost raises it.
+void setTopmost(QWidget *form, bool on);
+
+// What setTopmost last asked for this window (false if never asked).
+bool isTopmost(const QWidget *form);
+
+// Test seam: a replacement that receives every setTopmost call in place of
+// the system. Returns the previous replacement; an empty one restores the system.
+using TopmostFunction = std::function<void(QWidget *form, bool on)>;
+TopmostFunction setTopmostFunction(TopmostFunction replacement);
+
+} // namespace windows
