@@ -339,4 +339,58 @@ TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
     id = 0;
 }
 
+TEST_F(EngineDeviceTest, ThePictureFillsTheDestinationWhateverItsAspect)
+{
+    QWidget panel; // black, so that only the picture lights it
+    QPalette black = panel.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panel.setPalette(black);
+    panel.setAutoFillBackground(true);
+    panel.resize(400, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_EQ(open(testmedia::path("red.avi")), 0u); // 4:3, all red
+    MCI_ANIM_WINDOW_PARMS win;
+    win.hWnd = panel.winId();
+    ASSERT_EQ(mciSendCommand(id, MCI_WINDOW, MCI_WAIT | MCI_ANIM_WINDOW_HWND, &win), 0u);
+    // A 3:1 band: a letterboxed picture would leave its left and right black.
+    const QRect band(20, 40, 360, 120);
+    MCI_ANIM_RECT_PARMS put;
+    put.rc = {band.x(), band.y(), band.width(), band.height()};
+    ASSERT_EQ(mciSendCommand(id, MCI_PUT, MCI_ANIM_RECT | MCI_ANIM_PUT_DESTINATION, &put), 0u);
+    ASSERT_EQ(play(0), 0u);
+
+    QImage shot;
+    const auto grab = [&] {
+        const QPoint at = panel.mapToGlobal(QPoint(0, 0));
+        shot =
+            panel.screen()->grabWindow(0, at.x(), at.y(), panel.width(), panel.height()).toImage();
+        return qRed(shot.pixel(band.center())) > 150;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(grab, 5000)) << "no picture in the band";
+    QTest::qWait(200);
+    grab();
+    // Two pixels inside each edge is picture, two pixels outside is the panel.
+    const auto isRed = [&](QPoint p) {
+        const QRgb c = shot.pixel(p);
+        return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+    };
+    const auto isBlack = [&](QPoint p) { return qGray(shot.pixel(p)) < 24; };
+    for (const double f : {0.1, 0.5, 0.9}) {
+        const int x = band.x() + int(f * band.width());
+        const int y = band.y() + int(f * band.height());
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(isRed({band.left() + 2, y})) << "left edge";
+        EXPECT_TRUE(isRed({band.right() - 2, y})) << "right edge";
+        EXPECT_TRUE(isRed({x, band.top() + 2})) << "top edge";
+        EXPECT_TRUE(isRed({x, band.bottom() - 2})) << "bottom edge";
+        EXPECT_TRUE(isBlack({band.left() - 2, y})) << "left of the band";
+        EXPECT_TRUE(isBlack({band.right() + 2, y})) << "right of the band";
+        EXPECT_TRUE(isBlack({x, band.top() - 2})) << "above the band";
+        EXPECT_TRUE(isBlack({x, band.bottom() + 2})) << "below the band";
+    }
+    EXPECT_EQ(simple(MCI_CLOSE), 0u);
+    id = 0;
+}
+
 } // namespace

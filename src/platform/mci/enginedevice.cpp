@@ -48,6 +48,9 @@ const char *const kOptions[][2] = {
     // default lanczos: a third less work when a video CD's 352 x 288 is
     // enlarged to the display, with a picture hard to tell apart.
     {engine::kZimgScaler, "bicubic"},
+    // The picture fills the rectangle it is given, as a video window's
+    // destination does; the caller chooses the shape (the 16:9 band).
+    {engine::kKeepAspect, "no"},
 };
 
 QByteArray outputs(const char *variable, const char *fallback)
