@@ -2,13 +2,17 @@
 #include "platform/mci/mci.h"
 #include "support/media.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,56 @@ TEST_F(EngineDeviceTest, SoundOnlyFileIsWaveAudioWithoutVideoAndRefusesWindowCom
     QTest::qWait(600);
     EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
     EXPECT_GE(status(MCI_STATUS_POSITION), 8u);
+}
+
+TEST_F(EngineDeviceTest, CoverArtOfASoundFileIsNoVideoAndShowsNoWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("cover.mp3"));
+    // A sound file with a picture attached, as tagged MP3s carry their cover.
+    const int made =
+        QProcess::execute(QStringLiteral("ffmpeg"), {"-hide_banner",
+                                                     "-loglevel",
+                                                     "error",
+                                                     "-y",
+                                                     "-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "sine=frequency=440:duration=2",
+                                                     "-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "color=c=yellow:size=200x200:duration=1",
+                                                     "-map",
+                                                     "0",
+                                                     "-map",
+                                                     "1",
+                                                     "-frames:v",
+                                                     "1",
+                                                     "-c:a",
+                                                     "libmp3lame",
+                                                     "-c:v",
+                                                     "mjpeg",
+                                                     "-disposition:v",
+                                                     "attached_pic",
+                                                     "-id3v2_version",
+                                                     "3",
+                                                     file});
+    ASSERT_EQ(made, 0) << "ffmpeg could not make the fixture";
+
+    ASSERT_EQ(open(file), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_HAS_VIDEO), 0u);
+    EXPECT_EQ(devcaps(MCI_GETDEVCAPS_DEVICE_TYPE), MCI_DEVTYPE_WAVEFORM_AUDIO);
+    MCI_ANIM_WINDOW_PARMS win;
+    win.hWnd = 1;
+    EXPECT_EQ(mciSendCommand(id, MCI_WINDOW, MCI_WAIT | MCI_ANIM_WINDOW_HWND, &win),
+              MCIERR_NONAPPLICABLE_FUNCTION);
+    ASSERT_EQ(play(), 0u);
+    QTest::qWait(500);
+    EXPECT_GE(status(MCI_STATUS_POSITION), 5u) << "the sound plays";
+    for (const QWindow *w : QGuiApplication::allWindows())
+        EXPECT_FALSE(w->isVisible()) << "a picture window is shown";
 }
 
 TEST_F(EngineDeviceTest, PlayAdvancesPauseHoldsStopStopsAndSeekLands)

@@ -51,6 +51,8 @@ const char *const kOptions[][2] = {
     // The picture fills the rectangle it is given, as a video window's
     // destination does; the caller chooses the shape (the 16:9 band).
     {engine::kKeepAspect, "no"},
+    // A picture attached to a sound file (an MP3's cover) is not video.
+    {engine::kAudioDisplay, "no"},
 };
 
 QByteArray outputs(const char *variable, const char *fallback)

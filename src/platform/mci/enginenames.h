@@ -27,6 +27,7 @@ inline constexpr const char *kHrSeekDemuxerOffset = "hr-seek-demuxer-offset";
 inline constexpr const char *kNetworkTimeout = "network-timeout";
 inline constexpr const char *kZimgScaler = "zimg-scaler";
 inline constexpr const char *kKeepAspect = "keepaspect";
+inline constexpr const char *kAudioDisplay = "audio-display";
 inline constexpr const char *kVo = "vo";
 inline constexpr const char *kAo = "ao";
 inline constexpr const char *kWid = "wid";
