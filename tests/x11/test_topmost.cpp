@@ -1,0 +1,197 @@
+// The stay-on-top switch on a real X server, as the window system sees it:
+// the window manager's "above" state (read back with xprop) with openbox
+// running, and raising with no window manager. The window stays mapped.
+#include "controls/KemFMTopF.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString Id(const QWidget &w)
+{
+    return QString::number(w.winId());
+}
+
+bool HasAbove(const QWidget &w)
+{
+    return RunTool("xprop", {"-id", Id(w), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE");
+}
+
+bool Viewable(const QWidget &w)
+{
+    return RunTool("xwininfo", {"-id", Id(w)}).contains("IsViewable");
+}
+
+// The window manager has taken the window in.
+bool Managed(const QWidget &w)
+{
+    return RunTool("xprop", {"-id", Id(w), "WM_STATE"}).contains("window state:");
+}
+
+QString CheckWindow(const QStringList &where)
+{
+    const QString out = RunTool("xprop", where + QStringList{"_NET_SUPPORTING_WM_CHECK"});
+    const int at = out.indexOf('#');
+    return at < 0 ? QString() : out.mid(at + 1).trimmed();
+}
+
+bool WindowManagerRunning()
+{
+    const QString id = CheckWindow({"-root"});
+    return !id.isEmpty() && CheckWindow({"-id", id}) == id;
+}
+
+// Waits, with the event loop running, until `done` holds.
+bool WaitFor(const std::function<bool()> &done, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        QTest::qWait(50);
+    }
+    return done();
+}
+
+// Counts the hides a window goes through: the switch must not re-show it.
+class HideCounter : public QObject
+{
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+std::unique_ptr<QWidget> Form(QPoint at)
+{
+    auto w = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    w->setGeometry(QRect(at, QSize(300, 200)));
+    return w;
+}
+
+bool NeedsX()
+{
+    return QGuiApplication::platformName() != "xcb" ||
+           QStandardPaths::findExecutable("xprop").isEmpty() ||
+           QStandardPaths::findExecutable("xwininfo").isEmpty();
+}
+
+class WithOpenbox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (NeedsX())
+            GTEST_SKIP() << "needs an X server with xprop and xwininfo";
+        if (WindowManagerRunning())
+            return;
+        if (QStandardPaths::findExecutable("openbox").isEmpty())
+            GTEST_SKIP() << "openbox is not installed";
+        m_wm = std::make_unique<QProcess>();
+        m_wm->start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(WaitFor(WindowManagerRunning, 5000)) << "openbox did not start";
+    }
+    void TearDown() override
+    {
+        if (m_wm) {
+            m_wm->terminate();
+            m_wm->waitForFinished(3000);
+        }
+    }
+
+    std::unique_ptr<QProcess> m_wm;
+};
+
+} // namespace
+
+TEST_F(WithOpenbox, AssignmentsSetAndClearTheAboveStateOfAShownWindow)
+{
+    auto form = Form({100, 100});
+    auto *top = new TKemTop(form.get());
+    top->SetKemTop(false); // as loaded
+    HideCounter counter;
+    form->installEventFilter(&counter);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*form) && Viewable(*form); }));
+    EXPECT_FALSE(HasAbove(*form));
+
+    top->SetKemTop(true);
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(*form); }));
+    top->SetKemTop(true); // again: still above
+    QTest::qWait(200);
+    EXPECT_TRUE(HasAbove(*form));
+    EXPECT_TRUE(Viewable(*form));
+
+    top->SetKemTop(false);
+    EXPECT_TRUE(WaitFor([&] { return !HasAbove(*form); }));
+    EXPECT_TRUE(Viewable(*form));
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(WithOpenbox, StateSetBeforeTheFirstShowHoldsAndOutlastsHiding)
+{
+    auto form = Form({150, 120});
+    auto *top = new TKemTop(form.get()); // topmost while still being built
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*form) && Viewable(*form); }));
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(*form); }));
+
+    form->hide();
+    QTest::qWait(200);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*form) && Viewable(*form); }));
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(*form); }));
+
+    delete top; // leaves the band
+    EXPECT_TRUE(WaitFor([&] { return !HasAbove(*form); }));
+    EXPECT_TRUE(Viewable(*form));
+}
+
+TEST(NoWindowManager, TopmostRaisesTheWindowAndMarksIt)
+{
+    if (NeedsX())
+        GTEST_SKIP() << "needs an X server with xprop and xwininfo";
+    if (WindowManagerRunning())
+        GTEST_SKIP() << "a window manager is running";
+    auto lower = Form({100, 100});
+    auto *top = new TKemTop(lower.get());
+    top->SetKemTop(false);
+    lower->show();
+    auto upper = Form({120, 120});
+    upper->show();
+    ASSERT_TRUE(WaitFor([&] { return Viewable(*lower) && Viewable(*upper); }));
+
+    // xwininfo lists the root's children from the top of the stack down.
+    auto stackIndex = [](const QWidget &w) {
+        return RunTool("xwininfo", {"-root", "-children"})
+            .indexOf("0x" + QString::number(w.winId(), 16) + " ");
+    };
+    ASSERT_LT(stackIndex(*upper), stackIndex(*lower));
+    top->SetKemTop(true);
+    EXPECT_TRUE(WaitFor([&] { return stackIndex(*lower) < stackIndex(*upper); }));
+    EXPECT_TRUE(HasAbove(*lower));
+    EXPECT_TRUE(Viewable(*lower));
+}
