@@ -142,13 +142,17 @@ void TSlider::mouseMoveEvent(QMouseEvent *event)
 
 void TSlider::mouseReleaseEvent(QMouseEvent *event)
 {
+    // The release that ends a drag of the thumb counts as a release over the
+    // thumb wherever the pointer is: past either end the thumb stops at the end
+    // while the pointer goes on.
+    const bool endsDrag = event->button() == Qt::LeftButton && m_mode == Mode::Dragging;
     if (event->button() == Qt::LeftButton) {
         m_repeat.stop();
         m_mode = Mode::Idle;
         update();
     }
     const QPoint at = event->position().toPoint();
-    if (rect().contains(at) && overThumb(at.x()))
+    if (endsDrag || (rect().contains(at) && overThumb(at.x())))
         emit OnStopTracking();
 }
 

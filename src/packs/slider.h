@@ -46,6 +46,9 @@ public:
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool v) { m_smooth = v; }
 
+    // True while the thumb is held with the left button.
+    bool Tracking() const { return m_mode == Mode::Dragging; }
+
     QRect ThumbRect() const;
     QSize sizeHint() const override;
 

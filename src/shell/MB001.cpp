@@ -237,8 +237,12 @@ void TMbFm::BuildLayout()
     m_volumeControl1 = new TVolumeControl(this);
     m_volumeControl1->SetWaveTrackBar(m_slider2);
 
+    // Timer1 plays a list on (advance and display); while no list plays, the
+    // status timer keeps the display and the slider following a single medium.
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(1000);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(1000);
 
     m_kemJMBK1->Loaded();
     m_kemJMBK2->Loaded();
@@ -258,11 +262,7 @@ void TMbFm::BuildMenu()
         n19, QStringLiteral("循环播放"), [this] { N20Click(); }, shell::Check::Unchecked);
 
     // The view switches; which one is checked decides where a video is fitted.
-    m_n12 = new QAction(QStringLiteral("全屏幕显示"), this);
-    m_n12->setCheckable(true);
-    m_n13 = new QAction(QStringLiteral("视窗显示"), this);
-    m_n13->setCheckable(true);
-    m_n13->setChecked(true);
+    BuildViewMenu();
 
     if (m_display)
         connect(m_display, &Txspf::PopupRequested, this,
@@ -310,6 +310,7 @@ void TMbFm::PlayFile(const QString &fileName)
             m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
     }
     m_slider3->SetMaxValue(m_kemMedia1->Length());
+    StartStatusTimer();
 }
 
 void TMbFm::N2Click()

@@ -1,6 +1,7 @@
 // The control panel: every command, the playback state and the media device.
 #pragma once
 
+#include "docking.h"
 #include "listrules.h"
 #include "media/KemMEDIAP.h"
 
@@ -53,6 +54,21 @@ public:
     void Slider3StopTracking();
     void N20Click(); // "循环播放"
     void N22Click(); // "文件列表播放"
+
+    // Views and windows.
+    void N12Click();   // "全屏幕显示"
+    void N13Click();   // "视窗显示", also Esc
+    void N17Click();   // "原始尺寸"
+    void N1691Click(); // "全屏16:9屏幕"
+    void N16Click();   // "总在最前"
+    void N14Click();   // "显示面板"
+    void N15Click();   // "隐藏面板"
+    void N24Click();   // "隐藏视窗屏幕"
+    void FormKeyPress(int key);
+    // The panel's plate (and the lettering on it) drags the panel.
+    void KemJMBK1MouseDown(Qt::MouseButton button, QPoint pos);
+    void KemJMBK1MouseMove(QPoint pos);
+    void KemJMBK1MouseUp(Qt::MouseButton button, QPoint pos);
     // What a confirmed play-list window leads to.
     void PlayPlayList();
     // Files named on the command line or dropped on a window: appended to the
@@ -68,6 +84,11 @@ public:
     QAction *N12() const { return m_n12; }
     QAction *N13() const { return m_n13; }
     QAction *N20() const { return m_n20; }
+    QAction *N16() const { return m_n16; }
+    QAction *N1691() const { return m_n1691; }
+    QAction *N14() const { return m_n14; }
+    QAction *N15() const { return m_n15; }
+    QAction *N24() const { return m_n24; }
     QListWidget *FileListBox1() const { return m_fileListBox1; }
     QToolButton *KemBUTT(int n) const;
     TSlider *Slider2() const { return m_slider2; }
@@ -75,6 +96,7 @@ public:
     TLcdDisplay *lcdd1() const { return m_lcdd1; }
     TLcdDisplay *lcdd2() const { return m_lcdd2; }
     QTimer *Timer1() const { return m_timer1; }
+    QTimer *StatusTimer() const { return m_statusTimer; }
     QToolButton *KemBUTTT1() const { return m_kemBUTTT1; }
     QToolButton *KemBUTTT2() const { return m_kemBUTTT2; }
     QToolButton *KemBUTT11() const { return m_kemBUTT11; }
@@ -100,6 +122,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
@@ -107,6 +130,9 @@ private:
     void BuildLayout();
     void BuildMenu();
     void BuildTransport();
+    void BuildViewMenu();
+    docking::PanelDrag DragState();
+    int DisplayBottom() const;
     listrules::ListState CurrentListState() const;
     // Takes a move's result into the fields and the lists; false when it gave no entry.
     bool ApplyMove(const listrules::Move &move);
@@ -114,6 +140,9 @@ private:
     bool PreviousItem();
     // Next and previous: move through the current list and play the entry there.
     void PlayAdjacent(bool (TMbFm::*advance)());
+    // Minutes, seconds and the slider follow the playing medium.
+    void ShowPosition();
+    void StartStatusTimer();
     // Step, back and seek: act only while playing, then play on from there.
     void MoveWhilePlaying(const std::function<void()> &reposition);
 
@@ -151,6 +180,13 @@ private:
     QAction *m_n12 = nullptr;
     QAction *m_n13 = nullptr;
     QAction *m_n20 = nullptr;
+    QAction *m_n14 = nullptr;
+    QAction *m_n15 = nullptr;
+    QAction *m_n16 = nullptr;
+    QAction *m_n17 = nullptr;
+    QAction *m_n1691 = nullptr;
+    QAction *m_n24 = nullptr;
     QAction *m_n22 = nullptr;
     QTimer *m_timer1 = nullptr;
+    QTimer *m_statusTimer = nullptr;
 };

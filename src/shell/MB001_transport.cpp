@@ -1,5 +1,5 @@
 // The control panel's transport: the eight keys, the list rules, seeking,
-// looping, playing the play list and the once-a-second status timer.
+// looping, playing the play list and the once-a-second status timers.
 #include "MB001.h"
 
 #include "WJLBF.h"
@@ -81,14 +81,30 @@ void TMbFm::Timer1Timer()
         }
         // A missing file: the next tick moves on one entry further.
     }
-    if (m_kemMedia1->Mode() == dmPlaying) {
-        const std::int32_t position = m_kemMedia1->Position();
-        const std::int32_t t = position / kUnitsPerSecond;
-        m_lcdd2->SetValue(t % 60);
-        m_lcdd1->SetValue(t / 60);
-        m_slider3->SetMaxValue(m_kemMedia1->Length());
-        m_slider3->SetValue(position);
-    }
+    ShowPosition();
+}
+
+void TMbFm::ShowPosition()
+{
+    if (m_kemMedia1->Mode() != dmPlaying)
+        return;
+    const std::int32_t position = m_kemMedia1->Position();
+    const std::int32_t t = position / kUnitsPerSecond;
+    m_lcdd2->SetValue(t % 60);
+    m_lcdd1->SetValue(t / 60);
+    // A held thumb is the user's: moving it to the play position would lose
+    // the seek its release is about to ask for.
+    if (m_slider3->Tracking())
+        return;
+    m_slider3->SetMaxValue(m_kemMedia1->Length());
+    m_slider3->SetValue(position);
+}
+
+void TMbFm::StartStatusTimer()
+{
+    // The list timer shows the position itself.
+    if (!m_timer1->isActive())
+        m_statusTimer->start();
 }
 
 void TMbFm::KemBUTT3Click()
@@ -102,6 +118,7 @@ void TMbFm::KemBUTT4Click()
 {
     AutoAdvance = false;
     m_timer1->stop();
+    m_statusTimer->stop();
     m_kemMedia1->Close();
 }
 
@@ -176,6 +193,7 @@ void TMbFm::PlayPlayList()
     CurrentFile = m_playList->ListBox1()->item(m_playList->ItemIndex())->text();
     PlayFile(CurrentFile);
     AutoAdvance = true;
+    m_statusTimer->stop();
     m_timer1->start();
 }
 
@@ -223,4 +241,5 @@ void TMbFm::BuildTransport()
     connect(m_slider3, &TSlider::OnStopTracking, this,
             shell::guarded([this] { Slider3StopTracking(); }));
     connect(m_timer1, &QTimer::timeout, this, shell::guarded([this] { Timer1Timer(); }));
+    connect(m_statusTimer, &QTimer::timeout, this, shell::guarded([this] { ShowPosition(); }));
 }

@@ -1,19 +1,98 @@
 #include "Maxf.h"
 
+#include "MB001.h"
+#include "controls/KemFMTopF.h"
+#include "guard.h"
+#include "platform/cursor.h"
+
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 
 TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
     setAttribute(Qt::WA_NativeWindow); // the media device draws into its window
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
+    m_kemTop1 = new TKemTop(this);
+    m_kemTop1->SetKemTop(false);
+    FormCreate();
+}
+
+void TMaxFm::FormCreate()
+{
+    m_kemTop1->SetKemTop(true);
+}
+
+void TMaxFm::FormClick()
+{
+    PanelRevealed = !PanelRevealed;
+    if (PanelRevealed) {
+        m_kemTop1->SetKemTop(false);
+        if (m_controlPanel) {
+            m_controlPanel->show();
+            m_controlPanel->raise();
+        }
+        ShowPointer();
+    } else {
+        HidePointer();
+        m_kemTop1->SetKemTop(true);
+        raise();
+    }
+    if (m_controlPanel)
+        m_controlPanel->KemMedia1()->SetDisplayRect(QRect(0, 0, width(), height()));
+}
+
+void TMaxFm::FormKeyPress(int key)
+{
+    if (key == 27 && m_controlPanel)
+        m_controlPanel->N13Click();
+}
+
+void TMaxFm::ShowPointer()
+{
+    // The counter ends at most at 1, however often the pointer was shown.
+    int value = platform::ShowCursor(true);
+    while (value > 1) {
+        platform::ShowCursor(false);
+        --value;
+    }
+}
+
+void TMaxFm::HidePointer()
+{
+    platform::ShowCursor(false);
 }
 
 void TMaxFm::contextMenuEvent(QContextMenuEvent *event)
 {
     emit PopupRequested(event->globalPos());
+}
+
+void TMaxFm::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void TMaxFm::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click: a left press and its release on the window.
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (rect().contains(event->position().toPoint()))
+        shell::RunGuarded([this] { FormClick(); });
+}
+
+void TMaxFm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        shell::RunGuarded([this] { FormKeyPress(27); });
+    else
+        QWidget::keyPressEvent(event);
 }

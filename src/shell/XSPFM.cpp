@@ -1,7 +1,10 @@
 #include "XSPFM.h"
 
 #include "MB001.h"
+#include "controls/KemFMTopF.h"
+#include "controls/KemMagForm.h"
 #include "controls/kemjmbkf.h"
+#include "docking.h"
 #include "drops.h"
 #include "guard.h"
 #include "packs/aalabel.h"
@@ -13,6 +16,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 
 namespace {
@@ -61,6 +65,86 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     m_kemJMBK1->Loaded();
     setAcceptDrops(true);
+
+    // Press, move and release on the frame or the video drag the window.
+    connect(m_kemJMBK1, &TKemJMBK::MouseDown, this,
+            [this](Qt::MouseButton button, QPoint pos) { FormMouseDown(button, pos); });
+    connect(m_kemJMBK1, &TKemJMBK::MouseMove, this, [this](QPoint pos) { FormMouseMove(pos); });
+    connect(m_kemJMBK1, &TKemJMBK::MouseUp, this, [this] { FormMouseUp(); });
+    m_panel5->installEventFilter(this);
+
+    m_kemTop1 = new TKemTop(this);
+    m_kemTop1->SetKemTop(false);
+
+    m_kemMagForm1 = new TKemMagForm(this);
+    TMargin &margin = m_kemMagForm1->Margin();
+    margin.SetEnabled(true);
+    margin.SetLeftMin(-5);
+    margin.SetRightMin(-5);
+    margin.SetTopMin(-5);
+    margin.SetBottomMin(-5);
+    margin.SetLeftMax(10);
+    margin.SetRightMax(10);
+    margin.SetTopMax(10);
+    margin.SetBottomMax(10);
+    m_kemMagForm1->SetAlwaysOnScreen(false);
+    m_kemMagForm1->SetAlwaysMoveable(true);
+    m_kemMagForm1->Resize().SetEnabled(true);
+    m_kemMagForm1->Resize().SetBorderWidth(5);
+    m_kemMagForm1->Resize().Ratio().SetEnabled(false);
+    m_kemMagForm1->Resize().Ratio().SetAspectRatio(1.26141083240509f);
+}
+
+bool Txspf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel5) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            FormMouseDown(e->button(), e->position().toPoint());
+            break;
+        }
+        case QEvent::MouseMove:
+            FormMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+            break;
+        case QEvent::MouseButtonRelease:
+            FormMouseUp();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Txspf::FormMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::LeftButton)
+        Dragging = true;
+    DownX = pos.x();
+    DownY = pos.y();
+}
+
+void Txspf::FormMouseMove(QPoint pos)
+{
+    if (!Dragging)
+        return;
+    // The proposed place goes through the magnetic window's snapping, as each
+    // step of a move does, so the frame and the video snap to the screen's
+    // edges like the window's own surface.
+    QRect proposed(QPoint(x() + pos.x() - DownX, y() + pos.y() - DownY), size());
+    m_kemMagForm1->Moving(proposed);
+    move(proposed.topLeft());
+    if (!m_controlPanel)
+        return;
+    const int bottom = y() + height();
+    if (docking::PanelFollowsDisplay(bottom, m_controlPanel->y()))
+        m_controlPanel->move(x(), bottom);
+}
+
+void Txspf::FormMouseUp()
+{
+    Dragging = false;
 }
 
 void Txspf::dragEnterEvent(QDragEnterEvent *event)
@@ -138,7 +222,19 @@ void Txspf::resizeEvent(QResizeEvent *event)
     m_kemJMBK1->setGeometry(1, 1, 597 + dw, 453 + dh);
     m_panel6->setGeometry(15, 12, 569 + dw, 406 + dh);
     m_panel5->setGeometry(2, 2, 564 + dw, 401 + dh);
-    // Kept centred along the bottom edge.
+    FormResize();
+}
+
+void Txspf::FormResize()
+{
     const int labelWidth = 187;
-    m_aaLabel1->setGeometry((m_kemJMBK1->width() - labelWidth) / 2, 421 + dh - 1, labelWidth, 23);
+    m_aaLabel1->setGeometry((width() - labelWidth) / 2, 421 + height() - kLoadSize.height() - 1,
+                            labelWidth, 23);
+    if (m_controlPanel) {
+        TKemMedia *media = m_controlPanel->KemMedia1();
+        QFrame *panel5 = m_panel5;
+        shell::RunGuarded([media, panel5] {
+            media->SetDisplayRect(QRect(0, 0, panel5->width(), panel5->height()));
+        });
+    }
 }

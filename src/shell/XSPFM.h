@@ -5,6 +5,8 @@
 
 class QFrame;
 class TKemJMBK;
+class TKemMagForm;
+class TKemTop;
 class TAALabel;
 class TMbFm;
 
@@ -20,6 +22,20 @@ public:
     QFrame *Panel5() const { return m_panel5; }
     QFrame *Panel6() const { return m_panel6; }
     TKemJMBK *KemJMBK1() const { return m_kemJMBK1; }
+    TKemTop *KemTop1() const { return m_kemTop1; }
+    TKemMagForm *KemMagForm1() const { return m_kemMagForm1; }
+
+    // The frame and the video panel drag the window, carrying a docked control
+    // panel along; pos is in the pressed control's coordinates.
+    void FormMouseDown(Qt::MouseButton button, QPoint pos);
+    void FormMouseMove(QPoint pos);
+    void FormMouseUp();
+    // Keeps the caption centred and the video filling the panel.
+    void FormResize();
+
+    bool Dragging = false;
+    int DownX = 0;
+    int DownY = 0;
 
     // Placement at each show; also run by the "original size" command.
     void FormShow();
@@ -44,6 +60,7 @@ signals:
     void FilesDropped(const QStringList &files);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -56,4 +73,6 @@ private:
     TAALabel *m_aaLabel1 = nullptr;
     QFrame *m_panel6 = nullptr;
     QFrame *m_panel5 = nullptr;
+    TKemTop *m_kemTop1 = nullptr;
+    TKemMagForm *m_kemMagForm1 = nullptr;
 };

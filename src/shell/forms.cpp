@@ -18,6 +18,7 @@ Forms::Forms()
     m_wjlbfm = std::make_unique<TWJLBFM>();
     m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get(), m_wjlbfm.get());
     m_xspf->SetControlPanel(m_mbFm.get());
+    m_maxFm->SetControlPanel(m_mbFm.get());
 }
 
 Forms::~Forms()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -263,6 +264,79 @@ TEST_F(TransportTest, PauseStepBackAndSeekActOnlyWhilePlaying)
     mci.clearLog();
     panel()->KemBUTT3Click();
     EXPECT_TRUE(mci.calls(MCI_PAUSE).empty() && mci.calls(MCI_RESUME).empty());
+}
+
+// A drag of the position slider's thumb with a status tick in the middle; the
+// release lands `releaseX` pixels from the slider's left edge.
+struct ThumbDrag
+{
+    const char *what;
+    int moveX;
+    int releaseX;
+};
+
+TEST_F(TransportTest, AThumbDragSeeksWhereItEndsEvenWithATickBetweenPressAndRelease)
+{
+    const ThumbDrag drags[] = {
+        {"released over the thumb", 60, 60},
+        {"released past the right end", 200, 200},
+        {"released past the left end", -80, -80},
+    };
+    for (const ThumbDrag &d : drags) {
+        playing({"a.avi"});
+        TSlider *slider = panel()->Slider3();
+        mci.setStatus(MCI_STATUS_POSITION, 100);
+        panel()->Timer1Timer();
+        const auto send = [slider](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, slider->mapToGlobal(at), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(slider, &event);
+        };
+        const QPoint grab = slider->ThumbRect().center();
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(d.moveX, grab.y()), Qt::LeftButton);
+        const int dragged = slider->Value();
+        mci.setStatus(MCI_STATUS_POSITION, 300); // the medium plays on meanwhile
+        panel()->Timer1Timer();
+        EXPECT_EQ(slider->Value(), dragged) << d.what << ": the tick left the held thumb alone";
+        mci.clearLog();
+        send(QEvent::MouseButtonRelease, QPoint(d.releaseX, grab.y()), Qt::NoButton);
+        const MciCall *seek = mci.last(MCI_SEEK);
+        ASSERT_NE(seek, nullptr) << d.what;
+        EXPECT_EQ(seek->to, std::uint32_t(dragged)) << d.what;
+        // Once released, ticks move the thumb again.
+        panel()->Timer1Timer();
+        EXPECT_EQ(slider->Value(), 300) << d.what;
+    }
+}
+
+TEST_F(TransportTest, ASingleFileShowsItsPositionButNeverAdvancesTheList)
+{
+    playing({"a.avi", "b.avi"});
+    panel()->KemBUTT4Click(); // stop: the list timer ends
+    panel()->PlayFile(file(QStringLiteral("single.avi")));
+    EXPECT_FALSE(panel()->Timer1()->isActive());
+    ASSERT_TRUE(panel()->StatusTimer()->isActive());
+
+    mci.setStatus(MCI_STATUS_POSITION, 25 * 35); // 0:35
+    panel()->lcdd2()->SetValue(0);
+    QMetaObject::invokeMethod(panel()->StatusTimer(), "timeout");
+    EXPECT_EQ(panel()->lcdd1()->Value(), 0);
+    EXPECT_EQ(panel()->lcdd2()->Value(), 35);
+    EXPECT_EQ(panel()->Slider3()->Value(), 25 * 35);
+
+    // A seek arms the advance, yet a single file's end still plays nothing more.
+    panel()->Slider3StopTracking();
+    EXPECT_TRUE(panel()->AutoAdvance);
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    const auto opens = mci.calls(MCI_OPEN).size();
+    QMetaObject::invokeMethod(panel()->StatusTimer(), "timeout");
+    EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
+
+    // Playing the list hands the display back to the list timer.
+    panel()->PlayPlayList();
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+    EXPECT_FALSE(panel()->StatusTimer()->isActive());
 }
 
 TEST_F(TransportTest, LoopSwitchRepeatsTheCurrentDiscFile)

@@ -1,0 +1,176 @@
+// The control panel's view commands: full screen and the window view, the
+// 16:9 band, the default size, stay-on-top, showing and hiding the windows,
+// and the dragging of the panel, which docks under the display screen.
+#include "MB001.h"
+
+#include "Maxf.h"
+#include "XSPFM.h"
+#include "controls/KemFMTopF.h"
+#include "controls/kemjmbkf.h"
+#include "docking.h"
+#include "guard.h"
+#include "menucommand.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMenu>
+
+void TMbFm::BuildViewMenu()
+{
+    QMenu *n11 = m_popupMenu1->addMenu(QStringLiteral("视频"));
+    using shell::AddCommand;
+    using shell::Check;
+    m_n12 = AddCommand(
+        n11, QStringLiteral("全屏幕显示"), [this] { N12Click(); }, Check::Unchecked);
+    m_n13 = AddCommand(
+        n11, QStringLiteral("视窗显示"), [this] { N13Click(); }, Check::Checked);
+    m_n16 = AddCommand(
+        n11, QStringLiteral("总在最前"), [this] { N16Click(); }, Check::Unchecked);
+    m_n17 = AddCommand(n11, QStringLiteral("原始尺寸"), [this] { N17Click(); });
+    m_n1691 = AddCommand(
+        n11, QStringLiteral("全屏16:9屏幕"), [this] { N1691Click(); }, Check::Unchecked);
+    m_n1691->setVisible(false);
+    n11->addSeparator();
+    m_n14 = AddCommand(n11, QStringLiteral("显示面板"), [this] { N14Click(); });
+    m_n15 = AddCommand(n11, QStringLiteral("隐藏面板"), [this] { N15Click(); });
+    n11->addSeparator();
+    m_n24 = AddCommand(
+        n11, QStringLiteral("隐藏视窗屏幕"), [this] { N24Click(); }, Check::Unchecked);
+
+    // The panel's plate drags the panel; moves count also without a press.
+    m_kemJMBK1->setMouseTracking(true);
+    connect(m_kemJMBK1, &TKemJMBK::MouseDown, this,
+            shell::guarded(
+                [this](Qt::MouseButton button, QPoint pos) { KemJMBK1MouseDown(button, pos); }));
+    connect(m_kemJMBK1, &TKemJMBK::MouseMove, this,
+            shell::guarded([this](QPoint pos) { KemJMBK1MouseMove(pos); }));
+    connect(m_kemJMBK1, &TKemJMBK::MouseUp, this,
+            shell::guarded(
+                [this](Qt::MouseButton button, QPoint pos) { KemJMBK1MouseUp(button, pos); }));
+}
+
+void TMbFm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc typed on the panel or on any of its controls (none of them takes it).
+    if (event->key() == Qt::Key_Escape)
+        shell::RunGuarded([this] { FormKeyPress(27); });
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TMbFm::FormKeyPress(int key)
+{
+    if (key == 27)
+        N13Click();
+}
+
+void TMbFm::N12Click()
+{
+    m_n13->setChecked(false);
+    m_n12->setChecked(true);
+    hide();
+    if (m_display)
+        m_display->hide();
+    if (!m_fullScreen)
+        return;
+    m_fullScreen->HidePointer();
+    m_fullScreen->show();
+    m_fullScreen->raise();
+    m_kemMedia1->SetDisplay(m_fullScreen);
+    m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
+}
+
+void TMbFm::N13Click()
+{
+    m_n13->setChecked(true);
+    m_n12->setChecked(false);
+    if (m_fullScreen)
+        m_fullScreen->hide();
+    if (m_display)
+        m_display->show();
+    show();
+    if (m_fullScreen)
+        m_fullScreen->ShowPointer();
+    if (!m_display)
+        return;
+    QFrame *panel5 = m_display->Panel5();
+    m_kemMedia1->SetDisplay(panel5);
+    m_kemMedia1->SetDisplayRect(QRect(0, 0, panel5->width(), panel5->height()));
+}
+
+void TMbFm::N17Click()
+{
+    N13Click();
+    if (m_display)
+        m_display->FormShow();
+}
+
+void TMbFm::N1691Click()
+{
+    N12Click();
+    m_n1691->setChecked(!m_n1691->isChecked());
+    if (m_fullScreen && m_fullScreen->isVisible())
+        m_kemMedia1->SetDisplayRect(
+            docking::FullScreenRect(m_fullScreen->size(), m_n1691->isChecked()));
+}
+
+void TMbFm::N16Click()
+{
+    m_n16->setChecked(!m_n16->isChecked());
+    if (m_display)
+        m_display->KemTop1()->SetKemTop(m_n16->isChecked());
+}
+
+void TMbFm::N14Click()
+{
+    show();
+    m_n24->setEnabled(true);
+}
+
+void TMbFm::N15Click()
+{
+    if (m_display && m_display->isActiveWindow())
+        hide();
+    m_n24->setEnabled(false);
+}
+
+void TMbFm::N24Click()
+{
+    m_n24->setChecked(!m_n24->isChecked());
+    if (!m_display)
+        return;
+    if (m_n24->isChecked()) {
+        m_display->hide();
+        m_n15->setEnabled(false);
+    } else if (!m_display->isActiveWindow()) {
+        m_display->show();
+        m_n15->setEnabled(true);
+    }
+}
+
+docking::PanelDrag TMbFm::DragState()
+{
+    return {Dragging, Snapped, DownX, DownY};
+}
+
+int TMbFm::DisplayBottom() const
+{
+    return m_display ? m_display->y() + m_display->height() : 0;
+}
+
+void TMbFm::KemJMBK1MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    docking::PanelPress(DragState(), button == Qt::LeftButton, pos);
+}
+
+void TMbFm::KemJMBK1MouseMove(QPoint pos)
+{
+    move(docking::PanelMove(DragState(), this->pos(), pos, DisplayBottom()));
+}
+
+void TMbFm::KemJMBK1MouseUp(Qt::MouseButton, QPoint)
+{
+    move(
+        docking::PanelRelease(DragState(), pos(), DisplayBottom(), m_display ? m_display->x() : 0));
+}
