@@ -25,14 +25,35 @@ bool isAsx(const QString &name)
     return name.endsWith(QLatin1String(".asx"), Qt::CaseInsensitive);
 }
 
-void collectAsx(const QString &path, int depthLeft, QStringList &out)
+// Lists are small; anything bigger is not a play list.
+constexpr qint64 maxListSize = 4 * 1024 * 1024;
+
+// Reads the list at path and appends its entries to out. ancestors holds the
+// canonical paths of the lists being expanded around this one, so a list that
+// names itself, directly or through others, is not expanded again.
+void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStringList &out)
 {
-    QFile file(path);
-    // Lists are small; anything huge is not a play list.
-    if (depthLeft <= 0 || file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+    if (depthLeft <= 0)
         return;
-    const QString text = QString::fromUtf8(file.readAll());
-    const QDir folder = QFileInfo(path).absoluteDir();
+    // Only ordinary files (after following links): a pipe or device would
+    // block the reader or never end.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || ancestors.contains(canonical))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read one byte past the bound instead of trusting size(): the file can
+    // grow, or be swapped, between the check and the read.
+    const QByteArray bytes = file.read(maxListSize + 1);
+    if (bytes.size() > maxListSize)
+        return;
+    const QString text = QString::fromUtf8(bytes);
+    const QDir folder = info.absoluteDir();
+    ancestors << canonical;
     // Real-world lists are often not well-formed XML: scan for the references.
     static const QRegularExpression ref(
         QStringLiteral(
@@ -56,10 +77,11 @@ void collectAsx(const QString &path, int depthLeft, QStringList &out)
         }
         const QString local = QDir::cleanPath(folder.absoluteFilePath(target));
         if (isAsx(local))
-            collectAsx(local, depthLeft - 1, out);
+            collectAsx(local, depthLeft - 1, ancestors, out);
         else
             out << local;
     }
+    ancestors.removeLast();
 }
 
 } // namespace
@@ -81,7 +103,8 @@ bool isAllowedAddress(const QString &text)
 QStringList parseAsx(const QString &path, int maxDepth)
 {
     QStringList out;
-    collectAsx(path, maxDepth, out);
+    QStringList ancestors;
+    collectAsx(path, maxDepth, ancestors, out);
     return out;
 }
 

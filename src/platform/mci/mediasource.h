@@ -16,7 +16,9 @@ bool isAllowedAddress(const QString &text);
 bool looksLikeAddress(const QString &text);
 
 // Entries of an .ASX list in order; nested lists are expanded up to maxDepth
-// levels; local paths are taken relative to the list's folder.
+// levels; local paths are taken relative to the list's folder. Only ordinary
+// files of at most 4 MiB are read as lists, and a list that names one of the
+// lists it is nested in (itself included) is skipped there.
 QStringList parseAsx(const QString &path, int maxDepth = 8);
 
 // The entries to play for an element, or an error code.
