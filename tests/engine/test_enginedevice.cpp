@@ -2,6 +2,8 @@
 #include "platform/mci/mci.h"
 #include "support/media.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -348,6 +350,34 @@ TEST_F(EngineDeviceTest, RefusedInputsGiveAnErrorWithTextAndLeaveNothingOpen)
         char text[4096];
         EXPECT_TRUE(mciGetErrorString(c.expected, text, sizeof text));
         EXPECT_GT(std::strlen(text), 0u);
+    }
+}
+
+TEST_F(EngineDeviceTest, PlayListTextsWithNothingPlayableAreRefusedAtOnce)
+{
+    // The engine reads these as play lists: it expands them, finds nothing to
+    // play and goes idle, which must end the open rather than its time bound.
+    const struct
+    {
+        const char *name, *text;
+    } cases[] = {
+        {"bare.avi", "#EXTM3U\n"},
+        {"missing.avi", "#EXTM3U\n#EXTINF:-1,gone\nno-such-entry.avi\n"},
+        {"empty-pls.mp3", "[playlist]\nNumberOfEntries=0\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(open(file.fileName()), MCIERR_INVALID_FILE);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(mci::openDeviceCount(), 0);
     }
 }
 

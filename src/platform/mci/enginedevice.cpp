@@ -141,26 +141,7 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     // Wait until the medium is open with its decoders chosen, or fails. The
     // first picture is not waited for: the caller places the window first,
     // so the engine draws it once, at its final size.
-    QElapsedTimer clock;
-    clock.start();
-    MCIERROR result = MCIERR_OPEN_TIMEOUT;
-    for (;;) {
-        const qint64 left = kOpenTimeoutMs - clock.elapsed();
-        if (left <= 0)
-            break;
-        const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
-        if (ev->event_id == MPV_EVENT_FILE_LOADED || ev->event_id == MPV_EVENT_PLAYBACK_RESTART) {
-            result = 0;
-            break;
-        }
-        if (ev->event_id == MPV_EVENT_END_FILE) {
-            const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR) {
-                result = errorFromEndFile(end->error);
-                break;
-            }
-        }
-    }
+    const MCIERROR result = waitForOpen();
     if (result != 0) {
         qCDebug(lcMci) << "engine open failed" << entries << result;
         return result; // the destructor releases the engine
@@ -192,6 +173,45 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     m_state = State::Stopped;
     m_atStart = true;
     return 0;
+}
+
+MCIERROR EngineDevice::waitForOpen()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool started = false; // the engine has begun on an entry
+    for (;;) {
+        const qint64 left = kOpenTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            return MCIERR_OPEN_TIMEOUT;
+        const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
+        switch (ev->event_id) {
+        case MPV_EVENT_START_FILE:
+            started = true;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+        case MPV_EVENT_PLAYBACK_RESTART:
+            return 0;
+        case MPV_EVENT_END_FILE: {
+            // Any other end (a play list expanded, an entry skipped) leaves
+            // the engine to go on with the next entry, or to go idle.
+            const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR)
+                return errorFromEndFile(end->error);
+            break;
+        }
+        case MPV_EVENT_IDLE:
+            // Idle after it began: every entry is done and none opened, as for
+            // a play list with nothing playable in it.
+            if (started)
+                return MCIERR_INVALID_FILE;
+            break;
+        case MPV_EVENT_SHUTDOWN:
+            return MCIERR_DRIVER;
+        default:
+            break;
+        }
+    }
 }
 
 // Every command ends here, and one rule covers its notification: a command

@@ -42,6 +42,8 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
+    // Waits for the first entry to open or for the engine to give up on all.
+    MCIERROR waitForOpen();
     // Commands that complete after returning: they notify for themselves.
     static bool finishesLater(std::uint32_t command);
     MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
