@@ -307,6 +307,9 @@ class Bench:
         if a.programs:
             progs = [p for p in progs if p.name in a.programs.split(",")]
         runners = self.runners()
+        if not F.select(F.table(a.scale), a.only):
+            print(f"--only {a.only}: no such scenario", file=sys.stderr)
+            return 2
         self.figures = []
         t_start = time.monotonic()
         try:
