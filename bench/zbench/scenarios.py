@@ -293,6 +293,9 @@ class Bench:
 
     def main(self):
         a = self.args
+        if not F.select(F.table(a.scale), a.only):
+            print(f"--only {a.only}: no such scenario", file=sys.stderr)
+            return 2
         if not a.no_deps:
             ensure_deps()
         if not a.no_build:
@@ -307,9 +310,6 @@ class Bench:
         if a.programs:
             progs = [p for p in progs if p.name in a.programs.split(",")]
         runners = self.runners()
-        if not F.select(F.table(a.scale), a.only):
-            print(f"--only {a.only}: no such scenario", file=sys.stderr)
-            return 2
         self.figures = []
         t_start = time.monotonic()
         try:
