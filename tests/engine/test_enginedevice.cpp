@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -472,6 +474,64 @@ TEST_F(EngineDeviceTest, ThePictureFillsTheDestinationWhateverItsAspect)
         EXPECT_TRUE(isBlack({band.right() + 2, y})) << "right of the band";
         EXPECT_TRUE(isBlack({x, band.top() - 2})) << "above the band";
         EXPECT_TRUE(isBlack({x, band.bottom() + 2})) << "below the band";
+    }
+    EXPECT_EQ(simple(MCI_CLOSE), 0u);
+    id = 0;
+}
+
+// Records the presses that reach it.
+class PressPanel : public QWidget
+{
+public:
+    std::vector<std::pair<Qt::MouseButton, QPoint>> presses;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        presses.emplace_back(e->button(), e->position().toPoint());
+    }
+};
+
+TEST_F(EngineDeviceTest, PressesOnThePictureReachTheWindowItIsPlacedIn)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is needed to press on the picture";
+    PressPanel panel;
+    panel.resize(400, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
+    MCI_ANIM_WINDOW_PARMS win;
+    win.hWnd = panel.winId();
+    ASSERT_EQ(mciSendCommand(id, MCI_WINDOW, MCI_WAIT | MCI_ANIM_WINDOW_HWND, &win), 0u);
+    MCI_ANIM_RECT_PARMS put;
+    put.rc = {50, 40, 300, 200};
+    ASSERT_EQ(mciSendCommand(id, MCI_PUT, MCI_ANIM_RECT | MCI_ANIM_PUT_DESTINATION, &put), 0u);
+    ASSERT_EQ(play(0), 0u);
+    const QPoint on(200, 140); // inside the picture
+    const QPoint global = panel.mapToGlobal(on);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return qGray(panel.screen()
+                             ->grabWindow(0, global.x(), global.y(), 1, 1)
+                             .toImage()
+                             .pixel(0, 0)) > 24;
+        },
+        5000))
+        << "no picture under the pointer";
+
+    // The left button drags the display screen, the right one opens its menu.
+    for (const auto &[button, name] :
+         {std::pair{Qt::LeftButton, "1"}, std::pair{Qt::RightButton, "3"}}) {
+        SCOPED_TRACE(name);
+        panel.presses.clear();
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(global.x()),
+                                    QString::number(global.y()), QStringLiteral("click"),
+                                    QString::fromLatin1(name)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.presses.empty(); }, 2000))
+            << "the press stayed in the picture";
+        EXPECT_EQ(panel.presses[0].first, button);
+        EXPECT_EQ(panel.presses[0].second, on);
     }
     EXPECT_EQ(simple(MCI_CLOSE), 0u);
     id = 0;

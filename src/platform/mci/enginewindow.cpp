@@ -34,8 +34,11 @@ private:
         QWindow *target = parent();
         if (!target)
             return;
-        QMouseEvent copy(e->type(), e->position() + QPointF(position()), e->scenePosition(),
-                         e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        // In the parent's coordinates: a widget there is found by the
+        // event's window (scene) position.
+        const QPointF at = e->position() + QPointF(position());
+        QMouseEvent copy(e->type(), at, at, e->globalPosition(), e->button(), e->buttons(),
+                         e->modifiers());
         QCoreApplication::sendEvent(target, &copy);
     }
 };
@@ -137,17 +140,35 @@ void EngineDevice::onOutputMapped()
 
 bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
 {
-    // A child of the host mapped: the engine's output window is in place.
-    if (!m_outputMapped && m_host && type == "xcb_generic_event_t") {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto *map = static_cast<const xcb_map_notify_event_t *>(message);
-            if (map->event == xcb_window_t(m_host->winId()) && map->window != map->event)
-                QMetaObject::invokeMethod(this, &EngineDevice::onOutputMapped,
-                                          Qt::QueuedConnection);
-        }
+    if (!m_host || type != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+        break;
+    default:
+        return false;
     }
-    return false;
+    // These all start with the window told and the window concerned.
+    const auto *notify = static_cast<const xcb_map_notify_event_t *>(message);
+    const auto host = xcb_window_t(m_host->winId());
+    if (notify->event != host || notify->window == host)
+        return false;
+    // A child of the host mapped: the engine's output window is in place.
+    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !m_outputMapped)
+        QMetaObject::invokeMethod(this, &EngineDevice::onOutputMapped, Qt::QueuedConnection);
+    // News of the engine's window, there only because the host watches its
+    // children: Qt would take it for the host's own (a child's configure
+    // would move the host to 0, 0 in Qt's eyes, and clicks land off by the
+    // host's offset).
+    return true;
 }
 
 void EngineDevice::watchHostChildren()
