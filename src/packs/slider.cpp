@@ -142,17 +142,21 @@ void TSlider::mouseMoveEvent(QMouseEvent *event)
 
 void TSlider::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPoint at = event->position().toPoint();
     // The release that ends a drag of the thumb counts as a release over the
-    // thumb wherever the pointer is: past either end the thumb stops at the end
-    // while the pointer goes on.
+    // thumb where the pointer has left the thumb only because the thumb cannot
+    // follow: above or below it, or past the end it is held at.
     const bool endsDrag = event->button() == Qt::LeftButton && m_mode == Mode::Dragging;
+    const QRect thumb = ThumbRect();
+    const bool pastHeldEnd =
+        (at.x() < thumb.left() && m_value == m_min) || (at.x() > thumb.right() && m_value == m_max);
     if (event->button() == Qt::LeftButton) {
         m_repeat.stop();
         m_mode = Mode::Idle;
         update();
     }
-    const QPoint at = event->position().toPoint();
-    if (endsDrag || (rect().contains(at) && overThumb(at.x())))
+    if ((endsDrag && (overThumb(at.x()) || pastHeldEnd)) ||
+        (rect().contains(at) && overThumb(at.x())))
         emit OnStopTracking();
 }
 
