@@ -2,27 +2,18 @@
 // the window manager's "above" state (read back with xprop) with openbox
 // running, and raising with no window manager. The window stays mapped.
 #include "controls/KemFMTopF.h"
+#include "x11/windowmanager.h"
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+using namespace x11test;
 
-QString RunTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(5000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
+namespace {
 
 QString Id(const QWidget &w)
 {
@@ -43,30 +34,6 @@ bool Viewable(const QWidget &w)
 bool Managed(const QWidget &w)
 {
     return RunTool("xprop", {"-id", Id(w), "WM_STATE"}).contains("window state:");
-}
-
-QString CheckWindow(const QStringList &where)
-{
-    const QString out = RunTool("xprop", where + QStringList{"_NET_SUPPORTING_WM_CHECK"});
-    const int at = out.indexOf('#');
-    return at < 0 ? QString() : out.mid(at + 1).trimmed();
-}
-
-bool WindowManagerRunning()
-{
-    const QString id = CheckWindow({"-root"});
-    return !id.isEmpty() && CheckWindow({"-id", id}) == id;
-}
-
-// Waits, with the event loop running, until `done` holds.
-bool WaitFor(const std::function<bool()> &done, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done())
-            return true;
-        QTest::qWait(50);
-    }
-    return done();
 }
 
 // Counts the hides a window goes through: the switch must not re-show it.
@@ -93,9 +60,7 @@ std::unique_ptr<QWidget> Form(QPoint at)
 
 bool NeedsX()
 {
-    return QGuiApplication::platformName() != "xcb" ||
-           QStandardPaths::findExecutable("xprop").isEmpty() ||
-           QStandardPaths::findExecutable("xwininfo").isEmpty();
+    return QGuiApplication::platformName() != "xcb" || !HaveTools({"xprop", "xwininfo"});
 }
 
 class WithOpenbox : public ::testing::Test
@@ -105,23 +70,12 @@ protected:
     {
         if (NeedsX())
             GTEST_SKIP() << "needs an X server with xprop and xwininfo";
-        if (WindowManagerRunning())
-            return;
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
-            GTEST_SKIP() << "openbox is not installed";
-        m_wm = std::make_unique<QProcess>();
-        m_wm->start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(WaitFor(WindowManagerRunning, 5000)) << "openbox did not start";
-    }
-    void TearDown() override
-    {
-        if (m_wm) {
-            m_wm->terminate();
-            m_wm->waitForFinished(3000);
-        }
+        if (!WindowManagerRunning() && !HaveTools({"openbox"}))
+            GTEST_SKIP() << "no window manager, and openbox is not installed";
+        ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
     }
 
-    std::unique_ptr<QProcess> m_wm;
+    Openbox m_wm;
 };
 
 } // namespace
