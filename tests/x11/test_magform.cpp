@@ -48,8 +48,9 @@ protected:
     {
         if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool"}))
             GTEST_SKIP() << "needs an X server and xdotool";
-        if (!WindowManagerRunning() && HaveTools({"openbox"}))
+        if (!WindowManagerRunning() && HaveTools({"openbox"})) {
             ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
+        }
         form = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
         form->setGeometry(200, 150, 600, 455);
         mag = new TKemMagForm(form.get());
