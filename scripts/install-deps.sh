@@ -8,7 +8,7 @@ pkgs=(
     qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
     libmpv-dev libxcb1-dev
     libgtest-dev googletest
-    ffmpeg xvfb xauth x11-utils xdotool imagemagick
+    ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox
     fonts-wqy-microhei fonts-dejavu-core
 )
 if [ "${1:-}" = "--bench" ]; then
