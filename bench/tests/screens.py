@@ -27,14 +27,14 @@ BLACK, WHITE = (0, 0, 0, 0), (255, 255, 255, 0)
 
 
 def draw_code(screen, pic, second, bit_colour=None):
-    """The seek clip's code strip for a second, scaled as pic (x, y, k) says;
-    bit_colour overrides the colour of the set bits."""
-    px, py, k = pic
+    """The seek clip's code strip for a second, scaled as pic (x, y, kx, ky)
+    says; bit_colour overrides the colour of the set bits."""
+    px, py, kx, ky = pic
     pad = CODE_STEP - CODE_SIZE
-    screen.fill(px + (CODE_X - pad) * k, py + (CODE_Y - pad) * k,
-                ((CODE_BITS + 1) * CODE_STEP + pad) * k, (CODE_SIZE + 2 * pad) * k, BLACK)
-    screen.fill(px + CODE_X * k, py + CODE_Y * k, CODE_SIZE * k, CODE_SIZE * k, WHITE)
+    screen.fill(px + (CODE_X - pad) * kx, py + (CODE_Y - pad) * ky,
+                ((CODE_BITS + 1) * CODE_STEP + pad) * kx, (CODE_SIZE + 2 * pad) * ky, BLACK)
+    screen.fill(px + CODE_X * kx, py + CODE_Y * ky, CODE_SIZE * kx, CODE_SIZE * ky, WHITE)
     for b in range(CODE_BITS):
         if second >> b & 1:
-            screen.fill(px + (CODE_X + (b + 1) * CODE_STEP) * k, py + CODE_Y * k,
-                        CODE_SIZE * k, CODE_SIZE * k, bit_colour or WHITE)
+            screen.fill(px + (CODE_X + (b + 1) * CODE_STEP) * kx, py + CODE_Y * ky,
+                        CODE_SIZE * kx, CODE_SIZE * ky, bit_colour or WHITE)

@@ -23,21 +23,26 @@ class MagentaShare(unittest.TestCase):
 
 class PictureRect(unittest.TestCase):
     def test_fits_and_centres(self):
-        cases = [((213, 95, WIN_W, WIN_H), (213, 95 + (WIN_H - 720 * WIN_W / 1280) / 2, WIN_W / 1280)),
-                 ((0, 0, 1280, 1440), (0, 360, 1.0)),     # too tall: bars above and below
-                 ((0, 0, 2560, 720), (640, 0, 1.0))]      # too wide: bars left and right
-        for rect, want in cases:
-            with self.subTest(rect=rect):
-                for got, w in zip(picture_rect(rect), want):
-                    self.assertAlmostEqual(got, w)
+        k = WIN_W / 1280
+        cases = [((213, 95, WIN_W, WIN_H), False, (213, 95 + (WIN_H - 720 * k) / 2, k, k)),
+                 ((0, 0, 1280, 1440), False, (0, 360, 1.0, 1.0)),  # too tall: bars above, below
+                 ((0, 0, 2560, 720), False, (640, 0, 1.0, 1.0)),   # too wide: bars left, right
+                 ((0, 0, 2560, 720), True, (0, 0, 2.0, 1.0))]      # filled: stretched
+        for rect, fill, want in cases:
+            with self.subTest(rect=rect, fill=fill):
+                got = picture_rect(rect, fill=fill)
+                self.assertEqual(len(got), 4)
+                for g, w in zip(got, want):
+                    self.assertAlmostEqual(g, w)
 
 
 class ReadCode(unittest.TestCase):
     def test_reads_every_bit_at_full_and_window_scale(self):
-        for rect in [(0, 0, 1280, 720), (213, 95, WIN_W, WIN_H)]:
-            pic = picture_rect(rect)
+        for rect, fill in [((0, 0, 1280, 720), False), ((213, 95, WIN_W, WIN_H), False),
+                           ((213, 95, WIN_W, WIN_H), True)]:
+            pic = picture_rect(rect, fill=fill)
             for second in (0, 1, 2, 37, 42, 59):
-                with self.subTest(rect=rect, second=second):
+                with self.subTest(rect=rect, fill=fill, second=second):
                     screen = Screen(1300, 800)
                     draw_code(screen, pic, second)
                     self.assertEqual(read_code(screen, pic), second)

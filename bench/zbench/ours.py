@@ -15,6 +15,7 @@ from .programs import NotApplicable, Program
 
 class Ours(Program):
     name = "ours"
+    fills_rect = True
 
     def argv(self, files, extra=()):
         return [BIN, *extra, *files]

@@ -18,24 +18,27 @@ def magenta_share(data):
     return bin(b & g & r).count("1") / 8 / (len(data) // 4)
 
 
-def picture_rect(rect, w=None, h=None):
-    """Where a w x h picture sits when fitted, centred, into a window rect:
-    (x, y, scale)."""
+def picture_rect(rect, w=None, h=None, fill=False):
+    """Where a w x h picture sits in a window rect: fitted and centred, or
+    stretched over the whole rect when the program fills it (ours does).
+    (x, y, horizontal scale, vertical scale)."""
     w, h = w or SEEK_W, h or SEEK_H
     rx, ry, rw, rh = rect
+    if fill:
+        return rx, ry, rw / w, rh / h
     k = min(rw / w, rh / h)
-    return rx + (rw - w * k) / 2, ry + (rh - h * k) / 2, k
+    return rx + (rw - w * k) / 2, ry + (rh - h * k) / 2, k, k
 
 
 def read_code(x, pic):
     """The second shown by the seek clip's code strip, or None when the strip
     is not on screen (no picture yet, or something else drawn there).
     x grabs the screen (x.grab(left, top, w, h) -> BGRX bytes)."""
-    px, py, k = pic
+    px, py, kx, ky = pic
     pad = CODE_STEP - CODE_SIZE
-    gx, gy = int(px + (CODE_X - pad) * k), int(py + (CODE_Y - pad) * k)
-    gw = int(((CODE_BITS + 1) * CODE_STEP + pad) * k) + 2
-    gh = int((CODE_SIZE + 2 * pad) * k) + 2
+    gx, gy = int(px + (CODE_X - pad) * kx), int(py + (CODE_Y - pad) * ky)
+    gw = int(((CODE_BITS + 1) * CODE_STEP + pad) * kx) + 2
+    gh = int((CODE_SIZE + 2 * pad) * ky) + 2
     data = x.grab(gx, gy, gw, gh)
     if not data:
         return None
@@ -43,7 +46,7 @@ def read_code(x, pic):
 
     def level(sx, sy):
         # mean green of a 3 x 3 block around a point of the source picture
-        cx, cy = int(px + sx * k) - gx, int(py + sy * k) - gy
+        cx, cy = int(px + sx * kx) - gx, int(py + sy * ky) - gy
         v = 0
         for yy in (cy - 1, cy, cy + 1):
             o = yy * stride + (cx - 1) * 4 + 1

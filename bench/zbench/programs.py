@@ -53,6 +53,7 @@ class Run:
 
 class Program:
     name = "?"
+    fills_rect = False      # stretches the picture over its window instead of fitting it
     pause_reason = None     # why it cannot be paused from outside, if it cannot
     seek_reason = None      # why it cannot seek while paused, if it cannot
     # Why it cannot seek while playing, if it cannot.

@@ -204,11 +204,11 @@ class Bench:
             code = None
             while code is None and time.monotonic() < end:
                 rect = prog.video_rect(x)
-                code = read_code(x, picture_rect(rect)) if rect else None
+                code = read_code(x, picture_rect(rect, fill=prog.fills_rect)) if rect else None
                 time.sleep(0.02)
             if code is None:
                 raise NotApplicable("the seek clip's second code is not visible")
-            pic = picture_rect(rect)
+            pic = picture_rect(rect, fill=prog.fills_rect)
             targets = playing_targets(self.args.seeks)
             for t in targets:
                 sent = prog.seek_playing(run, t, lambda: read_code(x, pic))
