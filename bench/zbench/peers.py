@@ -11,6 +11,20 @@ from .config import BENCH_USER, TMP, WIN_H, WIN_W, WIN_X, WIN_Y
 from .programs import NotApplicable, Program
 
 
+def connect_unix(path, tries):
+    """A connection to a program's control socket, tried every 10 ms while
+    the program starts; None if it never answers."""
+    for _ in range(tries):
+        try:
+            s = socket.socket(socket.AF_UNIX)
+            s.connect(path)
+            return s
+        except OSError:
+            s.close()
+            time.sleep(0.01)
+    return None
+
+
 class Mpv(Program):
     name = "mpv"
 
@@ -27,17 +41,9 @@ class Mpv(Program):
         return ("--idle", "--force-window")
 
     def attach(self, run):
-        run.ipc = None
-        for _ in range(400):
-            try:
-                s = socket.socket(socket.AF_UNIX)
-                s.connect(self.sock)
-                run.ipc = s
-                run.ipc_buf = b""
-                run.req = 0
-                return
-            except OSError:
-                time.sleep(0.01)
+        run.ipc = connect_unix(self.sock, tries=400)
+        run.ipc_buf = b""
+        run.req = 0
 
     def cmd(self, run, *args):
         if not getattr(run, "ipc", None):
@@ -127,15 +133,7 @@ class Vlc(Program):
         return False
 
     def attach(self, run):
-        run.rc = None
-        for _ in range(500):
-            try:
-                s = socket.socket(socket.AF_UNIX)
-                s.connect(self.sock)
-                run.rc = s
-                return
-            except OSError:
-                time.sleep(0.01)
+        run.rc = connect_unix(self.sock, tries=500)
 
     def cmd(self, run, text, wait=0.0):
         if not getattr(run, "rc", None):

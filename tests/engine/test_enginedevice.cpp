@@ -383,16 +383,29 @@ TEST_F(EngineDeviceTest, PlayListTextsWithNothingPlayableAreRefusedAtOnce)
     }
 }
 
-TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
+// Shows a black window of that size, so that only a picture lights it.
+bool showBlack(QWidget &panel, QSize size)
 {
-    QWidget panel; // black, so that only the picture lights it
     QPalette black = panel.palette();
     black.setColor(QPalette::Window, Qt::black);
     panel.setPalette(black);
     panel.setAutoFillBackground(true);
-    panel.resize(400, 300);
+    panel.resize(size);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    return QTest::qWaitForWindowExposed(&panel);
+}
+
+// What the screen shows where the window is.
+QImage onScreen(QWidget &panel)
+{
+    const QPoint at = panel.mapToGlobal(QPoint(0, 0));
+    return panel.screen()->grabWindow(0, at.x(), at.y(), panel.width(), panel.height()).toImage();
+}
+
+TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
+{
+    QWidget panel; // black, so that only the picture lights it
+    ASSERT_TRUE(showBlack(panel, {400, 300}));
     ASSERT_EQ(open(testmedia::path("clip.avi")), 0u);
     MCI_ANIM_WINDOW_PARMS win;
     win.hWnd = panel.winId();
@@ -409,9 +422,7 @@ TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
     // has drawn anything: the picture must still appear in the panel.
     ASSERT_EQ(play(0), 0u);
     const auto litShare = [&panel] {
-        const QPoint at = panel.mapToGlobal(QPoint(0, 0));
-        const QImage shot =
-            panel.screen()->grabWindow(0, at.x(), at.y(), panel.width(), panel.height()).toImage();
+        const QImage shot = onScreen(panel);
         int lit = 0, all = 0;
         for (int y = 0; y < shot.height(); y += 10)
             for (int x = 0; x < shot.width(); x += 10, ++all)
@@ -428,13 +439,7 @@ TEST_F(EngineDeviceTest, VideoIsDrawnInsideTheNamedWindowAtTheDestination)
 TEST_F(EngineDeviceTest, ThePictureFillsTheDestinationWhateverItsAspect)
 {
     QWidget panel; // black, so that only the picture lights it
-    QPalette black = panel.palette();
-    black.setColor(QPalette::Window, Qt::black);
-    panel.setPalette(black);
-    panel.setAutoFillBackground(true);
-    panel.resize(400, 300);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(showBlack(panel, {400, 300}));
     ASSERT_EQ(open(testmedia::path("red.avi")), 0u); // 4:3, all red
     MCI_ANIM_WINDOW_PARMS win;
     win.hWnd = panel.winId();
@@ -448,9 +453,7 @@ TEST_F(EngineDeviceTest, ThePictureFillsTheDestinationWhateverItsAspect)
 
     QImage shot;
     const auto grab = [&] {
-        const QPoint at = panel.mapToGlobal(QPoint(0, 0));
-        shot =
-            panel.screen()->grabWindow(0, at.x(), at.y(), panel.width(), panel.height()).toImage();
+        shot = onScreen(panel);
         return qRed(shot.pixel(band.center())) > 150;
     };
     ASSERT_TRUE(QTest::qWaitFor(grab, 5000)) << "no picture in the band";
