@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     black.setColor(QPalette::Window, Qt::black);
     window.setPalette(black);
     window.setAutoFillBackground(true);
-    window.setWindowTitle(QStringLiteral("显示屏"));
+    window.setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
     window.setGeometry(213, 95, 598, 468);
     window.show();
 

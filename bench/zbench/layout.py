@@ -6,7 +6,7 @@ together with it.
 
 from .media import SEEK_SECONDS
 
-OURS_DISPLAY = "显示屏"
+OURS_DISPLAY = "Zantor媒体播放器（3.0版）"
 OURS_PANEL = "控制面板"
 
 # How to drive our player through the X server.  None means the build has no

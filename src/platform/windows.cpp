@@ -92,16 +92,29 @@ bool managed(xcb_connection_t *c, xcb_window_t window)
     return !property32(c, window, wmState, wmState).empty();
 }
 
+// The window manager's states this layer sets: "above" for the topmost band,
+// and leaving the task bar and the pager for the program's secondary windows.
+enum class State { Above, SkipTaskbar };
+
+std::vector<xcb_atom_t> atomsOf(xcb_connection_t *c, State state)
+{
+    if (state == State::Above)
+        return {atom(c, "_NET_WM_STATE_ABOVE")};
+    return {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+}
+
 // The state list on a window the window manager does not hold: the manager
-// reads it when the window maps.
-void writeState(xcb_connection_t *c, xcb_window_t window, bool on)
+// reads it when the window maps. Other states in the list are kept.
+void writeState(xcb_connection_t *c, xcb_window_t window, const std::vector<xcb_atom_t> &atoms,
+                bool on)
 {
     const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
     auto states = property32(c, window, netWmState, XCB_ATOM_ATOM);
-    std::erase(states, above);
-    if (on)
-        states.push_back(above);
+    for (const xcb_atom_t a : atoms) {
+        std::erase(states, a);
+        if (on)
+            states.push_back(a);
+    }
     if (states.empty())
         xcb_delete_property(c, window, netWmState);
     else
@@ -109,8 +122,10 @@ void writeState(xcb_connection_t *c, xcb_window_t window, bool on)
                             std::uint32_t(states.size()), states.data());
 }
 
-// A mapped window's state is changed by asking the window manager.
-void requestState(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, bool on)
+// A mapped window's state is changed by asking the window manager (one or two
+// states per request).
+void requestState(xcb_connection_t *c, xcb_window_t root, xcb_window_t window,
+                  const std::vector<xcb_atom_t> &atoms, bool on)
 {
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
@@ -119,22 +134,23 @@ void requestState(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, b
     event.window = window;
     event.type = atom(c, "_NET_WM_STATE");
     event.data.data32[0] = on ? 1 : 0; // add or remove
-    event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
-    event.data.data32[2] = 0;
+    event.data.data32[1] = atoms.at(0);
+    event.data.data32[2] = atoms.size() > 1 ? atoms[1] : 0;
     event.data.data32[3] = 1; // asked by an application
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
 }
 
-void apply(QWidget *form, bool on, bool aboutToMap)
+void apply(QWidget *form, State state, bool on, bool aboutToMap)
 {
     xcb_connection_t *c = x11Connection();
     if (!c || !form->internalWinId())
         return; // recorded; applied when the window shows
     const auto window = xcb_window_t(form->internalWinId());
+    const std::vector<xcb_atom_t> atoms = atomsOf(c, state);
     if (aboutToMap || !form->isVisible()) {
-        writeState(c, window, on);
+        writeState(c, window, atoms, on);
         xcb_flush(c);
         return;
     }
@@ -142,39 +158,43 @@ void apply(QWidget *form, bool on, bool aboutToMap)
     // Just shown, the window may not be taken in yet: then the manager reads
     // the list when it does, and the request covers the case that it already has.
     if (!managed(c, window))
-        writeState(c, window, on);
-    requestState(c, root, window, on);
+        writeState(c, window, atoms, on);
+    requestState(c, root, window, atoms, on);
     xcb_flush(c);
-    if (on && !windowManagerRunning(c, root))
+    if (state == State::Above && on && !windowManagerRunning(c, root))
         form->raise();
 }
 
 // Remembers what was asked for a window and applies it again each time the
 // window is about to show: a window manager drops the state of a window that
-// is hidden, while the topmost band outlasts hiding.
-class TopmostState : public QObject
+// is hidden, while the topmost band and the task-bar rule outlast hiding.
+class WindowStates : public QObject
 {
 public:
-    explicit TopmostState(QWidget *form) : QObject(form), m_form(form)
+    explicit WindowStates(QWidget *form) : QObject(form), m_form(form)
     {
-        setObjectName(QStringLiteral("zantor-topmost"));
+        setObjectName(QStringLiteral("zantor-window-states"));
         form->installEventFilter(this);
     }
 
-    static TopmostState *of(const QWidget *form)
+    static WindowStates *of(const QWidget *form)
     {
-        return form->findChild<TopmostState *>(QStringLiteral("zantor-topmost"),
+        return form->findChild<WindowStates *>(QStringLiteral("zantor-window-states"),
                                                Qt::FindDirectChildrenOnly);
     }
 
-    bool on = false;
+    bool above = false;
+    bool skipTaskbar = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The show sent before the window maps, not one the system sends later.
-        if (watched == m_form && event->type() == QEvent::Show && !event->spontaneous())
-            apply(m_form, on, true);
+        if (watched == m_form && event->type() == QEvent::Show && !event->spontaneous()) {
+            apply(m_form, State::Above, above, true);
+            if (skipTaskbar)
+                apply(m_form, State::SkipTaskbar, true, true);
+        }
         return false;
     }
 
@@ -196,18 +216,35 @@ void setTopmost(QWidget *form, bool on)
         return;
     // Off is where every window starts: no need to remember it for a window
     // never made topmost (nor to add a child to one being torn down).
-    TopmostState *state = TopmostState::of(form);
-    if (!state && on)
-        state = new TopmostState(form);
-    if (state)
-        state->on = on;
-    apply(form, on, false);
+    WindowStates *states = WindowStates::of(form);
+    if (!states && on)
+        states = new WindowStates(form);
+    if (states)
+        states->above = on;
+    apply(form, State::Above, on, false);
 }
 
 bool isTopmost(const QWidget *form)
 {
-    const TopmostState *state = form ? TopmostState::of(form) : nullptr;
-    return state && state->on;
+    const WindowStates *states = form ? WindowStates::of(form) : nullptr;
+    return states && states->above;
+}
+
+void setSkipTaskbar(QWidget *form)
+{
+    if (!form || !form->isWindow())
+        return;
+    WindowStates *states = WindowStates::of(form);
+    if (!states)
+        states = new WindowStates(form);
+    states->skipTaskbar = true;
+    apply(form, State::SkipTaskbar, true, false);
+}
+
+bool skipsTaskbar(const QWidget *form)
+{
+    const WindowStates *states = form ? WindowStates::of(form) : nullptr;
+    return states && states->skipTaskbar;
 }
 
 TopmostFunction setTopmostFunction(TopmostFunction fn)

@@ -17,6 +17,12 @@ void setTopmost(QWidget *form, bool on);
 // What setTopmost last asked for this window (false if never asked).
 bool isTopmost(const QWidget *form);
 
+// Keeps a top-level window out of the task bar and the pager, for windows that
+// belong to a main window's entry. Applied like setTopmost, before and after
+// the window shows.
+void setSkipTaskbar(QWidget *form);
+bool skipsTaskbar(const QWidget *form);
+
 // Test seam: a replacement that receives every setTopmost call in place of
 // the system. Returns the previous replacement; an empty one restores the system.
 using TopmostFunction = std::function<void(QWidget *form, bool on)>;

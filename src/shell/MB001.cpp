@@ -12,6 +12,7 @@
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
 #include "packs/volumecontrol.h"
+#include "platform/windows.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -85,6 +86,7 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
       m_fullScreen(fullScreen), m_playList(playList)
 {
     setWindowTitle(QStringLiteral("控制面板"));
+    windows::setSkipTaskbar(this);
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont formFont(QStringLiteral("宋体"));
     formFont.setPixelSize(12);

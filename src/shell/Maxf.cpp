@@ -4,6 +4,7 @@
 #include "controls/KemFMTopF.h"
 #include "guard.h"
 #include "platform/cursor.h"
+#include "platform/windows.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
+    windows::setSkipTaskbar(this);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
     setAttribute(Qt::WA_NativeWindow); // the media device draws into its window

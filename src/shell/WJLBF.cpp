@@ -5,6 +5,7 @@
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
+#include "platform/windows.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -75,6 +76,7 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 {
     setObjectName(QStringLiteral("WJLBFM"));
     setWindowTitle(QStringLiteral("文件列表"));
+    windows::setSkipTaskbar(this);
     setFixedSize(kClientWidth, kClientHeight);
     QFont songti(QStringLiteral("宋体"));
     songti.setPixelSize(12);

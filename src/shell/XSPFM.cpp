@@ -26,7 +26,8 @@ constexpr QSize kLoadSize(600, 455);
 
 Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setWindowTitle(QStringLiteral("显示屏"));
+    // The program's one entry in the task bar: the other windows stay out of it.
+    setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
     setPalette(QPalette(QColor(192, 192, 192))); // silver
     setAutoFillBackground(true);
     resize(kLoadSize);

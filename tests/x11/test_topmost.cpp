@@ -2,6 +2,7 @@
 // the window manager's "above" state (read back with xprop) with openbox
 // running, and raising with no window manager. The window stays mapped.
 #include "controls/KemFMTopF.h"
+#include "platform/windows.h"
 #include "x11/windowmanager.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,11 @@ QString Id(const QWidget &w)
 bool HasAbove(const QWidget &w)
 {
     return RunTool("xprop", {"-id", Id(w), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE");
+}
+
+bool SkipsTaskbar(const QWidget &w)
+{
+    return RunTool("xprop", {"-id", Id(w), "_NET_WM_STATE"}).contains("_NET_WM_STATE_SKIP_TASKBAR");
 }
 
 bool Viewable(const QWidget &w)
@@ -122,6 +128,33 @@ TEST_F(WithOpenbox, StateSetBeforeTheFirstShowHoldsAndOutlastsHiding)
     delete top; // leaves the band
     EXPECT_TRUE(WaitFor([&] { return !HasAbove(*form); }));
     EXPECT_TRUE(Viewable(*form));
+}
+
+TEST_F(WithOpenbox, ASecondaryWindowStaysOutOfTheTaskBarThroughTopmostChangesAndHiding)
+{
+    auto form = Form({120, 140});
+    windows::setSkipTaskbar(form.get());
+    auto *top = new TKemTop(form.get());
+    top->SetKemTop(false);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*form) && Viewable(*form); }));
+    EXPECT_TRUE(WaitFor([&] { return SkipsTaskbar(*form); }));
+
+    top->SetKemTop(true);
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(*form); }));
+    EXPECT_TRUE(SkipsTaskbar(*form));
+    form->hide();
+    QTest::qWait(200);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*form) && Viewable(*form); }));
+    EXPECT_TRUE(WaitFor([&] { return SkipsTaskbar(*form) && HasAbove(*form); }));
+
+    // A main window keeps its entry.
+    auto main = Form({300, 300});
+    main->show();
+    ASSERT_TRUE(WaitFor([&] { return Managed(*main) && Viewable(*main); }));
+    QTest::qWait(200);
+    EXPECT_FALSE(SkipsTaskbar(*main));
 }
 
 TEST(NoWindowManager, TopmostRaisesTheWindowAndMarksIt)
