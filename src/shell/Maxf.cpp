@@ -58,12 +58,14 @@ void TMaxFm::FormKeyPress(int key)
 
 void TMaxFm::ShowPointer()
 {
-    // The counter ends at most at 1, however often the pointer was shown.
+    // The counter ends at most at 1, however often the pointer was shown, and
+    // at least at 0: the pointer is shown, however often it was hidden (the
+    // 16:9 band hides it a second time on top of full screen).
     int value = platform::ShowCursor(true);
-    while (value > 1) {
-        platform::ShowCursor(false);
-        --value;
-    }
+    while (value > 1)
+        value = platform::ShowCursor(false);
+    while (value < 0)
+        value = platform::ShowCursor(true);
 }
 
 void TMaxFm::HidePointer()

@@ -208,6 +208,14 @@ TEST_F(ViewTest, ThePointerCounterNeverClimbsAboveOne)
     EXPECT_EQ(platform::CursorCounter(), -1);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+
+    // Full screen, then the band (full screen once more): back in the window
+    // view the pointer shows again.
+    panel()->N1691Click();
+    EXPECT_EQ(platform::CursorCounter(), -2);
+    trigger(QStringLiteral("视窗显示"));
+    EXPECT_EQ(platform::CursorCounter(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewTest, StayOnTopSwitchesOnlyTheDisplayScreen)
