@@ -18,19 +18,6 @@ using namespace x11test;
 
 namespace {
 
-void Xdo(const QStringList &args)
-{
-    QProcess p;
-    p.start("xdotool", args);
-    p.waitForFinished(5000);
-    QTest::qWait(100); // let the events arrive
-}
-
-void PointerAt(QPoint p)
-{
-    Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
-}
-
 // Press at `from`, pass through each point, release at the last.
 void Drag(QPoint from, std::initializer_list<QPoint> through)
 {

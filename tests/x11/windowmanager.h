@@ -3,6 +3,7 @@
 // manager runs.
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -29,6 +30,20 @@ inline bool HaveTools(const QStringList &tools)
         if (QStandardPaths::findExecutable(t).isEmpty())
             return false;
     return true;
+}
+
+// Runs xdotool, then lets the events it made arrive.
+inline void Xdo(const QStringList &args)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForFinished(5000);
+    QTest::qWait(100);
+}
+
+inline void PointerAt(QPoint p)
+{
+    Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
 }
 
 // Waits, with the event loop running, until `done` holds.

@@ -1,0 +1,185 @@
+// The windows of the player with the real engine on a real X server under a
+// window manager: full screen, the 16:9 band and the window view as the screen
+// shows them, the stay-on-top state, the hidden pointer, and both windows
+// dragged with the real pointer.
+#include "media/KemMEDIAP.h"
+#include "platform/cursor.h"
+#include "shell/MB001.h"
+#include "shell/Maxf.h"
+#include "shell/XSPFM.h"
+#include "shell/forms.h"
+#include "shell/guard.h"
+#include "support/media.h"
+#include "x11/windowmanager.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace x11test;
+
+namespace {
+
+bool IsRed(QRgb c)
+{
+    return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+bool IsBlack(QRgb c)
+{
+    return qGray(c) < 24;
+}
+
+QImage Screen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+bool HasAbove(const QWidget *w)
+{
+    return RunTool("xprop", {"-id", QString::number(w->winId()), "_NET_WM_STATE"})
+        .contains("_NET_WM_STATE_ABOVE");
+}
+
+class PlayerWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
+            GTEST_SKIP() << "needs an X server with xdotool and xprop";
+        if (!WindowManagerRunning() && HaveTools({"openbox"}))
+            ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
+        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
+        platform::ResetCursorCounter();
+        forms = std::make_unique<Forms>();
+        forms->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        panel()->PlayFile(testmedia::path("red.avi")); // 4:3, all red
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    }
+    void TearDown() override
+    {
+        if (forms)
+            forms->xspf()->FormClose();
+        forms.reset();
+        shell::SetErrorPresenter([](const QString &) {});
+        platform::ResetCursorCounter();
+    }
+    TMbFm *panel() { return forms->MbFm(); }
+
+    // Waits until every point is red on the screen and every other one black.
+    ::testing::AssertionResult Shows(const QList<QPoint> &red, const QList<QPoint> &black)
+    {
+        QImage shot;
+        const auto ok = [&] {
+            shot = Screen();
+            for (QPoint p : red)
+                if (!IsRed(shot.pixel(p)))
+                    return false;
+            for (QPoint p : black)
+                if (!IsBlack(shot.pixel(p)))
+                    return false;
+            return true;
+        };
+        if (WaitFor(ok, 5000))
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure();
+        for (QPoint p : red + black)
+            failure << "(" << p.x() << "," << p.y() << ")=#" << std::hex << shot.pixel(p)
+                    << std::dec << " ";
+        return failure;
+    }
+
+    Openbox m_wm;
+    std::unique_ptr<Forms> forms;
+    QStringList errors;
+};
+
+TEST_F(PlayerWindows, FullScreenTheBandAndTheWindowViewFillTheirRectangles)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const int w = screen.width(), h = screen.height();
+
+    panel()->N12Click();
+    EXPECT_TRUE(Shows({{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}, {w / 2, h / 2}}, {}))
+        << "full screen";
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(forms->MaxFm()); })) << "full screen is topmost";
+    EXPECT_EQ(platform::CursorCounter(), -1);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+
+    panel()->N1691Click();
+    const int band = w * 9 / 16, top = (h - band) / 2;
+    EXPECT_TRUE(
+        Shows({{2, top + 2}, {w - 3, top + 2}, {2, top + band - 3}, {w - 3, top + band - 3}},
+              {{w / 2, top - 3}, {w / 2, top + band + 2}, {2, 2}, {w - 3, h - 3}}))
+        << "16:9 band";
+
+    panel()->N13Click();
+    QFrame *video = forms->xspf()->Panel5();
+    const QRect r(video->mapToGlobal(QPoint(0, 0)), video->size());
+    EXPECT_TRUE(Shows({r.topLeft() + QPoint(2, 2), r.topRight() + QPoint(-2, 2),
+                       r.bottomLeft() + QPoint(2, -2), r.bottomRight() + QPoint(-2, -2)},
+                      {}))
+        << "window view";
+    EXPECT_FALSE(IsRed(Screen().pixel(r.topLeft() - QPoint(4, 4)))) << "nothing outside the panel";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+}
+
+TEST_F(PlayerWindows, StayOnTopIsVisibleToTheWindowSystem)
+{
+    EXPECT_FALSE(HasAbove(forms->xspf()));
+    panel()->N16Click();
+    EXPECT_TRUE(WaitFor([&] { return HasAbove(forms->xspf()); }));
+    panel()->N16Click();
+    EXPECT_TRUE(WaitFor([&] { return !HasAbove(forms->xspf()); }));
+}
+
+TEST_F(PlayerWindows, TheRealPointerDragsTheScreenWithItsPanelAndDocksThePanel)
+{
+    Txspf *display = forms->xspf();
+    const QPoint start = display->pos();
+    ASSERT_EQ(panel()->pos(), start + QPoint(0, display->height()));
+
+    // By the video, in one quick sweep of eight steps.
+    const QPoint grab = display->Panel5()->mapToGlobal(QPoint(200, 150));
+    PointerAt(grab);
+    QStringList sweep{"mousedown", "1"};
+    for (int i = 1; i <= 8; ++i)
+        sweep << "mousemove" << QString::number(grab.x() - 5 * i)
+              << QString::number(grab.y() + 3 * i);
+    sweep << "mouseup"
+          << "1";
+    Xdo(sweep);
+    const QPoint moved = start + QPoint(-40, 24);
+    EXPECT_TRUE(WaitFor([&] { return display->pos() == moved; }))
+        << display->pos().x() << "," << display->pos().y();
+    EXPECT_EQ(panel()->pos(), moved + QPoint(0, display->height()));
+
+    // The panel pulled 100 pixels down by its plate, then back to 12 pixels
+    // below the edge and 20 to the right: it snaps onto the edge and lines up.
+    const int bottom = moved.y() + display->height();
+    const QPoint plate = panel()->pos() + QPoint(5, 5);
+    PointerAt(plate);
+    Xdo({"mousedown", "1"});
+    PointerAt(plate + QPoint(0, 50));
+    PointerAt(plate + QPoint(0, 100));
+    Xdo({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return panel()->y() == bottom + 100; })) << panel()->y();
+    const QPoint again = panel()->pos() + QPoint(5, 5);
+    PointerAt(again);
+    Xdo({"mousedown", "1"});
+    PointerAt(again + QPoint(10, -44));
+    PointerAt(again + QPoint(20, -88));
+    Xdo({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return panel()->pos() == QPoint(moved.x(), bottom); }))
+        << panel()->x() << "," << panel()->y();
+}
+
+} // namespace
