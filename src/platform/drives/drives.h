@@ -102,6 +102,11 @@ struct Backing
 };
 using Table = std::map<char, Backing>;
 
+// The machine's own table, as built on first use: c: the root file system, then
+// from d: the image or folder named by ZANTOR_CDROM, then the kernel's optical
+// drives. Fixed drives map their folder straight onto Linux paths.
+Table MachineTable();
+
 class ScopedTable
 {
 public:

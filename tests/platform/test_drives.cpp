@@ -1,0 +1,318 @@
+// The drive layer over a fake table: letters and spellings, names and patterns
+// matched without regard to case, listing rules, readers, volume facts of a
+// folder drive and the machine's own table.
+#include "platform/drives/drives.h"
+#include "platform/drives/table.h"
+#include "qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using drives::Backing;
+using drives::ScopedTable;
+
+class Drives : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString &name) const { return QDir::cleanPath(dir.filePath(name)); }
+
+    QString write(const QString &name, const QByteArray &content = "x")
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+        f.write(content);
+        return file;
+    }
+
+    QString folder(const QString &name)
+    {
+        EXPECT_TRUE(QDir().mkpath(path(name)));
+        return path(name);
+    }
+
+    // A disc of every layout: video CD tracks in two spellings, a hidden file,
+    // a folder and a pipe that look like tracks, a DVD folder, root videos.
+    QString makeDisc(const QString &name)
+    {
+        write(name + "/MPEGAV/AVSEQ01.DAT", "track one");
+        write(name + "/MPEGAV/avseq02.dat");
+        write(name + "/MPEGAV/.hidden.dat");
+        write(name + "/MPEGAV/notes.txt");
+        folder(name + "/MPEGAV/SUB.DAT");
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path(name + "/MPEGAV/pipe.dat")).constData(), 0600),
+                  0);
+        write(name + "/VIDEO_TS/VTS_01_1.VOB");
+        write(name + "/VIDEO_TS/video_ts.vob");
+        write(name + "/VIDEO_TS/VTS_01_0.VOB");
+        folder(name + "/EMPTY");
+        write(name + "/b.asf");
+        write(name + "/C.avi");
+        write(name + "/a.AVI");
+        return path(name);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Drives, NamesOnADiscMatchInAnySpellingAndCaseButNeverLeaveIt)
+{
+    ScopedTable table({{'d', {drives::dtCdRom, makeDisc("vcd")}}});
+    write("outside.dat");
+    struct Case
+    {
+        const char *path;
+        bool file;
+        bool folder;
+    } cases[] = {
+        {"d:\\MPEGAV\\AVSEQ01.DAT", true, false},
+        {"D:/mpegav/avseq01.dat", true, false},
+        {"d:\\MpegAv/AVSEQ02.DAT", true, false},
+        {"d:\\MPEGAV\\.\\..\\mpegav\\avseq02.dat", true, false},
+        {"d:\\MPEGAV", true, true},
+        {"d:\\mpegav\\", true, true},
+        {"d:\\", true, true},
+        {"d:", true, true},
+        {"d:\\empty", true, true},
+        {"d:\\MPEGAV\\AVSEQ03.DAT", false, false},
+        {"d:\\missing", false, false},
+        {"d:\\..\\outside.dat", false, false},
+        {"d:\\..\\..", true, true}, // held at the root
+        {"e:\\MPEGAV\\AVSEQ01.DAT", false, false},
+        {"e:\\", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(drives::FileExists(c.path), c.file) << c.path;
+        EXPECT_EQ(drives::DirectoryExists(c.path), c.folder) << c.path;
+    }
+}
+
+TEST_F(Drives, ListsPlainVisibleFilesByPatternsSortedWithoutRegardToCase)
+{
+    const QString disc = makeDisc("vcd");
+    ScopedTable table({{'d', {drives::dtCdRom, disc}}});
+    struct Case
+    {
+        QString folder;
+        const char *patterns;
+        QStringList names;
+    } cases[] = {
+        {"d:\\MPEGAV", "*.DAT", {"AVSEQ01.DAT", "avseq02.dat"}},
+        {"D:/mpegav/", "*.dat", {"AVSEQ01.DAT", "avseq02.dat"}},
+        {"d:\\MPEGAV", "AVSEQ0?.DAT", {"AVSEQ01.DAT", "avseq02.dat"}},
+        {"d:\\MPEGAV", "*.*", {"AVSEQ01.DAT", "avseq02.dat", "notes.txt"}},
+        {"d:\\MPEGAV", " *.TXT ; *02* ", {"avseq02.dat", "notes.txt"}},
+        {"d:\\MPEGAV", "", {}},
+        {"d:\\VIDEO_TS", "*.VOB", {"video_ts.vob", "VTS_01_0.VOB", "VTS_01_1.VOB"}},
+        {"d:\\", "*.AVI;*.ASF", {"a.AVI", "b.asf", "C.avi"}},
+        {"d:\\EMPTY", "*.DAT", {}},
+        {"d:\\MISSING", "*.DAT", {}},
+        {"e:\\", "*.*", {}},
+        // A Linux folder follows the same rules.
+        {disc + "/MPEGAV", "*.DAT", {"AVSEQ01.DAT", "avseq02.dat"}},
+        {disc, "*.avi;*.asf", {"a.AVI", "b.asf", "C.avi"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(drives::ListFiles(c.folder, c.patterns), c.names)
+            << c.folder.toStdString() << " " << c.patterns;
+}
+
+TEST_F(Drives, DriveTypesAndTheFirstOpticalDriveFollowTheTable)
+{
+    ScopedTable table({{'c', {drives::dtFixed, "/"}},
+                       {'e', {drives::dtCdRom, {}}},
+                       {'f', {drives::dtRemovable, {}}},
+                       {'g', {drives::dtCdRom, path("g")}}});
+    const std::pair<const char *, int> cases[] = {
+        {"c:\\", drives::dtFixed},  {"E:\\", drives::dtCdRom},        {"e:/", drives::dtCdRom},
+        {"e:", drives::dtCdRom},    {"f:\\", drives::dtRemovable},    {"d:\\", drives::dtNoRoot},
+        {"z:\\", drives::dtNoRoot}, {"e:\\MPEGAV", drives::dtNoRoot}, {"", drives::dtNoRoot},
+        {"/", drives::dtNoRoot},
+    };
+    for (const auto &[root, type] : cases)
+        EXPECT_EQ(drives::GetDriveType(root), type) << root;
+    EXPECT_EQ(drives::FirstOpticalDrive(), 'e');
+
+    ScopedTable none({{'c', {drives::dtFixed, "/"}}, {'d', {drives::dtRemovable, {}}}});
+    EXPECT_EQ(drives::FirstOpticalDrive(), 0);
+}
+
+TEST_F(Drives, JoinPathKeepsEachKindOfPathsOwnSlash)
+{
+    const char *cases[][3] = {
+        {"d:\\MPEGAV", "AVSEQ01.DAT", "d:\\MPEGAV\\AVSEQ01.DAT"},
+        {"d:\\", "A.AVI", "d:\\A.AVI"},
+        {"d:", "A.AVI", "d:\\A.AVI"},
+        {"d:/mpegav/", "x.dat", "d:/mpegav/x.dat"},
+        {"/tmp/disc", "x.dat", "/tmp/disc/x.dat"},
+        {"/", "x.dat", "/x.dat"},
+        {"", "x.dat", "x.dat"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(drives::JoinPath(c[0], c[1]), QString(c[2])) << c[0];
+}
+
+TEST_F(Drives, SourcesAreLinuxPathsOrReadersAsTheBackingAsks)
+{
+    const QString disc = makeDisc("vcd");
+    ScopedTable table({{'c', {drives::dtFixed, "/"}},
+                       {'d', {drives::dtCdRom, disc}},
+                       {'e', {drives::dtCdRom, disc, true}}});
+
+    // A folder disc hands out the real path, spelled as on disc.
+    drives::Source local = drives::OpenSource("D:/mpegav/avseq01.dat");
+    EXPECT_EQ(local.local, disc + "/MPEGAV/AVSEQ01.DAT");
+    EXPECT_FALSE(local.reader);
+    // c: is the root file system, and names there keep their case.
+    EXPECT_EQ(drives::OpenSource("c:" + QString(disc).replace('/', '\\') + "\\b.asf").local,
+              disc + "/b.asf");
+    EXPECT_FALSE(drives::OpenSource("c:" + disc + "/B.ASF").ok());
+    EXPECT_EQ(drives::OpenSource(disc + "/b.asf").local, disc + "/b.asf");
+
+    // Read through: the same file as a reader.
+    drives::Source through = drives::OpenSource("e:\\MPEGAV\\AVSEQ01.DAT");
+    ASSERT_TRUE(through.reader);
+    EXPECT_TRUE(through.local.isEmpty());
+    drives::Reader &reader = *through.reader;
+    EXPECT_EQ(reader.Size(), 9);
+    char buffer[16] = {};
+    EXPECT_EQ(reader.Read(buffer, 5), 5);
+    EXPECT_EQ(QByteArray(buffer, 5), "track");
+    ASSERT_TRUE(reader.Seek(6));
+    EXPECT_EQ(reader.Read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(QByteArray(buffer, 3), "one");
+    EXPECT_EQ(reader.Read(buffer, sizeof buffer), 0);
+    EXPECT_FALSE(reader.Seek(-1));
+
+    for (const char *missing :
+         {"d:\\MPEGAV\\AVSEQ09.DAT", "e:\\MPEGAV\\AVSEQ09.DAT", "e:\\MPEGAV", "f:\\A.AVI"})
+        EXPECT_FALSE(drives::OpenSource(missing).ok()) << missing;
+    EXPECT_FALSE(drives::OpenSource(path("nothing.avi")).ok());
+}
+
+TEST_F(Drives, AFolderDriveReportsItsVolumeAndAnEmptyDriveNone)
+{
+    ScopedTable table({{'d', {drives::dtCdRom, makeDisc("my video disc")}},
+                       {'e', {drives::dtCdRom, {}}},
+                       {'f', {drives::dtCdRom, path("not yet")}}});
+    drives::VolumeInfo info;
+    ASSERT_TRUE(drives::GetVolumeInformation("D:/", info));
+    EXPECT_EQ(info.label, "MY VIDEO DI");
+    EXPECT_EQ(info.fileSystem, "CDFS");
+    EXPECT_EQ(info.componentLength, 255u);
+    EXPECT_NE(info.serial, 0u);
+
+    for (const char *root : {"e:\\", "f:\\", "g:\\", "d:\\MPEGAV"}) {
+        drives::VolumeInfo empty{"LABEL", 42, 255, 16384, "FAT"};
+        EXPECT_FALSE(drives::GetVolumeInformation(root, empty)) << root;
+        EXPECT_TRUE(empty.label.isEmpty() && empty.fileSystem.isEmpty()) << root;
+        EXPECT_EQ(empty.serial + empty.componentLength + empty.flags, 0u) << root;
+    }
+    // An empty optical drive is still an optical drive.
+    EXPECT_EQ(drives::GetDriveType("f:\\"), drives::dtCdRom);
+}
+
+TEST_F(Drives, TheSerialStaysAcrossPollsAndChangesWithTheMedium)
+{
+    const QString one = makeDisc("one");
+    const QString two = makeDisc("two");
+    const QString slot = path("slot");
+    ScopedTable table({{'d', {drives::dtCdRom, slot}}});
+    const auto serial = [] {
+        drives::VolumeInfo info;
+        return drives::GetVolumeInformation("d:\\", info) ? info.serial : 0u;
+    };
+
+    EXPECT_EQ(serial(), 0u);
+    // The folder appears at the drive's path: a disc went in.
+    ASSERT_TRUE(QFile::link(one, slot));
+    const std::uint32_t first = serial();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(serial(), first);
+    EXPECT_TRUE(drives::FileExists("d:\\MPEGAV\\AVSEQ01.DAT"));
+
+    // Swapped for another folder between two polls.
+    ASSERT_TRUE(QFile::remove(slot));
+    ASSERT_TRUE(QFile::link(two, slot));
+    const std::uint32_t second = serial();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+
+    // Taken out, then the first one back: its serial again.
+    ASSERT_TRUE(QFile::remove(slot));
+    EXPECT_EQ(serial(), 0u);
+    EXPECT_FALSE(drives::FileExists("d:\\MPEGAV\\AVSEQ01.DAT"));
+    ASSERT_TRUE(QFile::link(one, slot));
+    EXPECT_EQ(serial(), first);
+
+    // A folder that replaces another under the same name is another disc.
+    const QString copy = path("copy");
+    ASSERT_TRUE(QDir().rename(one, copy));
+    makeDisc("one");
+    EXPECT_NE(serial(), first);
+
+    table.SetBacking('d', {drives::dtCdRom, two});
+    EXPECT_EQ(serial(), second);
+    table.SetBacking('D', {drives::dtCdRom, {}});
+    EXPECT_EQ(serial(), 0u);
+}
+
+TEST_F(Drives, TheMachineTableHasTheRootFileSystemThenTheImageOfZantorCdrom)
+{
+    const QByteArray saved = qgetenv("ZANTOR_CDROM");
+    const QString relative = QDir::current().relativeFilePath(path("disc.iso"));
+    qputenv("ZANTOR_CDROM", QFile::encodeName(relative));
+    const drives::Table withImage = drives::MachineTable();
+    qunsetenv("ZANTOR_CDROM");
+    const drives::Table without = drives::MachineTable();
+    if (!saved.isNull())
+        qputenv("ZANTOR_CDROM", saved);
+
+    EXPECT_EQ(withImage.at('c').type, drives::dtFixed);
+    EXPECT_EQ(withImage.at('c').path, "/");
+    // Fixed against later changes of the current folder.
+    EXPECT_EQ(withImage.at('d').path, path("disc.iso"));
+    EXPECT_EQ(withImage.at('d').type, drives::dtCdRom);
+    EXPECT_EQ(withImage.size(), without.size() + 1);
+    EXPECT_TRUE(without.count('c'));
+
+    // The machine's c: maps straight onto Linux paths.
+    ScopedTable table(withImage);
+    const QString dat = write("disc/MPEGAV/AVSEQ01.DAT");
+    EXPECT_TRUE(drives::FileExists("C:" + QString(dat).replace('/', '\\')));
+    EXPECT_EQ(drives::ListFiles("c:" + path("disc/MPEGAV"), "*.dat"), QStringList{"AVSEQ01.DAT"});
+    drives::VolumeInfo root;
+    EXPECT_TRUE(drives::GetVolumeInformation("c:\\", root));
+    EXPECT_GT(root.componentLength, 0u);
+    EXPECT_EQ(drives::GetDriveType("d:\\"), drives::dtCdRom);
+    EXPECT_EQ(drives::FirstOpticalDrive(), 'd');
+}
+
+TEST(DrivesKernel, OpticalDevicesComeInDeviceNumberOrder)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"CD-ROM information, Id: cdrom.c 3.20 2003/12/17\n\ndrive name:\t\tsr0\ndrive "
+         "speed:\t\t1\n",
+         {"/dev/sr0"}},
+        {"drive name:\t\tsr1\tsr0\ndrive speed:\t\t48\t24\n", {"/dev/sr0", "/dev/sr1"}},
+        {"drive name:\t\tsr10\tsr2\thdc\n", {"/dev/hdc", "/dev/sr2", "/dev/sr10"}},
+        {"CD-ROM information\n\ndrive name:\n", {}},
+        {"", {}},
+    };
+    for (const auto &[info, devices] : cases)
+        EXPECT_EQ(drives::detail::KernelOpticalDevices(info), devices) << info;
+}
+
+} // namespace
