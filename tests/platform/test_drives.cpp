@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -298,6 +299,101 @@ TEST_F(Drives, TheMachineTableHasTheRootFileSystemThenTheImageOfZantorCdrom)
     EXPECT_GT(root.componentLength, 0u);
     EXPECT_EQ(drives::GetDriveType("d:\\"), drives::dtCdRom);
     EXPECT_EQ(drives::FirstOpticalDrive(), 'd');
+}
+
+// Images built with genisoimage: a plain .iso and the same image as a .bin
+// under a cue sheet. Replacing the image (or only the .bin) is a new disc.
+TEST_F(Drives, AnImageIsReadAgainWhenItOrTheDataFileOfItsCueSheetChanges)
+{
+    const auto iso = [&](const QString &label, const QByteArray &track) {
+        write(label + "/MPEGAV/AVSEQ01.DAT", track);
+        const QString image = path(label + ".iso");
+        QProcess tool;
+        tool.start("genisoimage", {"-quiet", "-V", label, "-o", image, path(label)});
+        if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+            return QString();
+        return image;
+    };
+    const QString one = iso("ONE", "first disc");
+    if (one.isEmpty())
+        GTEST_SKIP() << "genisoimage is not installed";
+    const QString two = iso("TWO", "the second disc");
+    ASSERT_FALSE(two.isEmpty());
+    const auto place = [](const QString &from, const QString &to) {
+        QFile::remove(to);
+        ASSERT_TRUE(QFile::copy(from, to));
+    };
+    // The image as raw Mode 1 sectors: sync, address, mode, data, no ECC.
+    const auto placeRaw = [&](const QString &from, const QString &to) {
+        QFile in(from);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray data = in.readAll();
+        QByteArray raw;
+        const auto bcd = [](int v) { return char((v / 10) << 4 | (v % 10)); };
+        for (qsizetype at = 0; at < data.size(); at += 2048) {
+            const int frame = int(at / 2048) + 150;
+            raw += QByteArray::fromHex("00ffffffffffffffffffff00");
+            raw += bcd(frame / 75 / 60);
+            raw += bcd(frame / 75 % 60);
+            raw += bcd(frame % 75);
+            raw += char(1);
+            raw += data.mid(at, 2048) + QByteArray(288, '\0');
+        }
+        QFile::remove(to);
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(raw);
+    };
+    place(one, path("disc.iso"));
+    placeRaw(one, path("disc.bin"));
+    write("disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    ScopedTable table(
+        {{'d', {drives::dtCdRom, path("disc.iso")}}, {'e', {drives::dtCdRom, path("disc.cue")}}});
+    const auto label = [](const char *root) {
+        drives::VolumeInfo info;
+        return drives::GetVolumeInformation(root, info) ? info.label : QByteArray("none");
+    };
+
+    for (const char *root : {"d:\\", "e:\\"})
+        EXPECT_EQ(label(root), "ONE") << root;
+    drives::Source source = drives::OpenSource("d:\\mpegav\\avseq01.dat");
+    ASSERT_TRUE(source.reader);
+    EXPECT_TRUE(source.local.isEmpty());
+    char buffer[32] = {};
+    EXPECT_EQ(source.reader->Read(buffer, sizeof buffer), 10);
+
+    place(two, path("disc.iso"));
+    placeRaw(two, path("disc.bin"));
+    for (const char *root : {"d:\\", "e:\\"})
+        EXPECT_EQ(label(root), "TWO") << root;
+    // A reader handed out before the change still reads the first disc.
+    ASSERT_TRUE(source.reader->Seek(0));
+    EXPECT_EQ(source.reader->Read(buffer, sizeof buffer), 10);
+    EXPECT_EQ(QByteArray(buffer, 10), "first disc");
+
+    QFile::remove(path("disc.bin"));
+    EXPECT_EQ(label("e:\\"), "none");
+}
+
+TEST(DrivesCueSheet, NamesTheDataFilesBesideTheSheet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char *, QStringList> cases[] = {
+        {"FILE \"a b.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n", {"a b.bin"}},
+        {"file track1.bin binary\nFILE \"track2.bin\" MOTOROLA\n", {"track1.bin", "track2.bin"}},
+        {"REM FILE \"x.bin\" BINARY\nTITLE \"FILE\"\n", {}},
+    };
+    for (const auto &[text, names] : cases) {
+        QFile cue(dir.filePath("x.cue"));
+        ASSERT_TRUE(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cue.write(text);
+        cue.close();
+        QStringList expected;
+        for (const QString &name : names)
+            expected << dir.filePath(name);
+        EXPECT_EQ(drives::detail::CueDataFiles(cue.fileName()), expected) << text;
+    }
 }
 
 TEST(DrivesKernel, OpticalDevicesComeInDeviceNumberOrder)

@@ -2,14 +2,19 @@
 
 #include "folderdisc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
+#include <linux/cdrom.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace drives {
@@ -48,12 +53,45 @@ void Forget(Drive &drive)
 {
     drive.disc.reset();
     drive.discTried = false;
+    drive.retry = false;
     drive.volumeRead = false;
     drive.volumeOk = false;
     drive.volume = {};
 }
 
+// True while an optical drive reports that it is not ready (a disc going in
+// is spun up and read by the drive for some seconds).
+bool DeviceLoading(const QString &device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+    ::close(fd);
+    return status == CDS_DRIVE_NOT_READY;
+}
+
 } // namespace
+
+QStringList CueDataFiles(const QString &cue)
+{
+    QFile file(cue);
+    QStringList files;
+    // A cue sheet is a few lines; a large file is not one.
+    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+        return files;
+    const QDir folder = QFileInfo(cue).absoluteDir();
+    static const QRegularExpression line(
+        QStringLiteral(R"re(^\s*FILE\s+(?:"([^"]*)"|(\S+))\s+\S+\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw).trimmed());
+        if (m.hasMatch())
+            files << folder.absoluteFilePath(m.captured(1).isEmpty() ? m.captured(2)
+                                                                     : m.captured(1));
+    }
+    return files;
+}
 
 std::mutex &TableLock()
 {
@@ -61,7 +99,9 @@ std::mutex &TableLock()
     return lock;
 }
 
-Stamp StampOf(const QString &path)
+namespace {
+
+Stamp StatOf(const QString &path)
 {
     Stamp stamp;
     struct stat st;
@@ -86,6 +126,21 @@ Stamp StampOf(const QString &path)
     return stamp;
 }
 
+} // namespace
+
+Stamp StampOf(const QString &path)
+{
+    Stamp stamp = StatOf(path);
+    if (stamp.kind == Stamp::File && path.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
+        for (const QString &data : CueDataFiles(path)) {
+            const Stamp part = StatOf(data);
+            stamp.companions.insert(stamp.companions.end(),
+                                    {std::int64_t(part.inode), part.size, part.mtimeNs});
+        }
+    }
+    return stamp;
+}
+
 bool IsLinuxFolder(const Backing &backing)
 {
     return backing.type == dtFixed || backing.type == dtRemote || backing.type == dtRamDisk;
@@ -105,7 +160,7 @@ Drive *FindDrive(char letter)
 void Refresh(Drive &drive)
 {
     const Stamp now = StampOf(drive.backing.path);
-    bool changed = !drive.stamped || !(now == drive.stamp);
+    bool changed = !drive.stamped || !(now == drive.stamp) || drive.retry;
     // The device is asked every time so that its change flag is consumed here.
     if (now.kind == Stamp::Device && DeviceMediaChanged(drive.backing.path))
         changed = true;
@@ -129,6 +184,8 @@ Disc *CurrentDisc(Drive &drive)
     case Stamp::File:
     case Stamp::Device:
         drive.disc = OpenCdioDisc(drive.backing.path);
+        drive.retry =
+            !drive.disc && drive.stamp.kind == Stamp::Device && DeviceLoading(drive.backing.path);
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace drives::detail {
 
@@ -25,6 +26,9 @@ struct Stamp
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
+    // A cue sheet's data files, size and time each: a .bin copied in after
+    // its .cue is another medium.
+    std::vector<std::int64_t> companions;
     bool operator==(const Stamp &) const = default;
 };
 Stamp StampOf(const QString &path);
@@ -38,6 +42,9 @@ struct Drive
     // `discTried`.
     std::unique_ptr<Disc> disc;
     bool discTried = false;
+    // The drive was still loading its disc when it could not be read: try
+    // again at the next look, its change flag having been spent.
+    bool retry = false;
     bool volumeRead = false;
     bool volumeOk = false;
     VolumeInfo volume;
@@ -57,6 +64,9 @@ void Refresh(Drive &drive);
 // The disc on the drive's medium (opened on demand), null when there is none.
 // Refreshes first.
 Disc *CurrentDisc(Drive &drive);
+
+// The data files a cue sheet names ("FILE" lines), as Linux paths.
+QStringList CueDataFiles(const QString &cue);
 
 // The kernel's optical devices ("/dev/sr0", ...) from the text of
 // /proc/sys/dev/cdrom/info, in device-number order.
