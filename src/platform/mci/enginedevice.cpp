@@ -90,7 +90,8 @@ EngineDevice::~EngineDevice()
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_mpv) {
         m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
-        // The engine's own window lives inside the host: destroy the core first.
+        // The engine's own window lives inside the host, and its streams read
+        // through m_streams' readers: destroy the core first.
         m_lib->terminate_destroy(m_mpv);
     }
     delete m_host.data();
@@ -100,7 +101,8 @@ EngineDevice::~EngineDevice()
 MCIERROR EngineDevice::open(const OpenRequest &request)
 {
     QStringList entries;
-    if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries))
+    DriveStream stream;
+    if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries, &stream))
         return e;
 
     m_lib = engine::library();
@@ -131,6 +133,12 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         return MCIERR_INTERNAL;
     applyVolume();
 
+    if (stream.reader) {
+        if (!m_streams.attach(m_lib, m_mpv))
+            return MCIERR_CANNOT_LOAD_DRIVER;
+        entries << m_streams.add(std::move(stream.reader), stream.name);
+        qCDebug(lcMci) << "reading through the drive layer:" << entries.first();
+    }
     for (int i = 0; i < entries.size(); ++i) {
         const QByteArray name = entries[i].toUtf8();
         const char *args[] = {engine::kCmdLoadfile, name.constData(),

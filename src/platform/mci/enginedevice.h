@@ -1,6 +1,7 @@
 // The media device that plays files and addresses through the playback engine.
 #pragma once
 
+#include "drivestream.h"
 #include "mci.h"
 
 #include <QAbstractNativeEventFilter>
@@ -81,6 +82,8 @@ private:
 
     const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
+    // Files read through the drive layer; outlives the core (see ~EngineDevice).
+    DriveStreams m_streams;
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.
     QPointer<QWindow> m_host;

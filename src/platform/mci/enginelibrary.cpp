@@ -41,6 +41,7 @@ const Library *load()
         qCWarning(lcMci) << "the playback engine library lacks a function:" << dlerror();
         return nullptr;
     }
+    resolve(handle, "mpv_stream_cb_add_ro", lib.stream_cb_add_ro);
     return &lib;
 }
 

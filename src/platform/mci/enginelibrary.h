@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mpv/client.h>
+#include <mpv/stream_cb.h>
 
 namespace engine {
 
@@ -21,6 +22,9 @@ struct Library
     decltype(&mpv_observe_property) observe_property;
     decltype(&mpv_wait_event) wait_event;
     decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
+    // Reading through our own callbacks (files on discs); null in a library
+    // built without it, which then plays only what it can open itself.
+    decltype(&mpv_stream_cb_add_ro) stream_cb_add_ro;
 };
 
 // The loaded library, or null when it cannot be loaded (logged once).

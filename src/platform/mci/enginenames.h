@@ -51,4 +51,9 @@ inline constexpr const char *kLoadAppend = "append";
 inline constexpr const char *kCmdSeek = "seek";
 inline constexpr const char *kSeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *kCmdFrameStep = "frame-step";
+
+// The protocol under which the engine reads files through the device's own
+// stream callbacks. Only the device makes these addresses; the allow-list
+// never lets a typed or listed one through.
+inline constexpr const char *kDriveProtocol = "zantordrive";
 } // namespace engine

@@ -108,11 +108,26 @@ QStringList parseAsx(const QString &path, int maxDepth)
     return out;
 }
 
-MCIERROR resolveElement(const QString &element, QStringList &entries)
+MCIERROR resolveElement(const QString &element, QStringList &entries, DriveStream *stream)
 {
     entries.clear();
     if (element.isEmpty())
         return MCIERR_FILENAME_REQUIRED;
+    if (drives::HasDriveLetter(element)) {
+        drives::Source source = drives::OpenSource(element);
+        if (!source.ok())
+            return MCIERR_FILE_NOT_FOUND;
+        // A file the engine can open itself takes the ordinary path (lists,
+        // folders and empty files included).
+        if (!source.local.isEmpty())
+            return resolveElement(source.local, entries, nullptr);
+        if (!stream || source.reader->Size() == 0)
+            return MCIERR_INVALID_FILE;
+        stream->reader = std::move(source.reader);
+        const qsizetype cut = std::max(element.lastIndexOf(u'\\'), element.lastIndexOf(u'/'));
+        stream->name = element.mid(cut + 1);
+        return 0;
+    }
     const QFileInfo info(element);
     if (!info.exists()) {
         if (!looksLikeAddress(element))

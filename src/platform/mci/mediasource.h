@@ -2,10 +2,13 @@
 // list of entries the engine plays, refusing what cannot be played.
 #pragma once
 
+#include "../drives/drives.h"
 #include "mci.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace mci {
 
@@ -21,7 +24,19 @@ bool looksLikeAddress(const QString &text);
 // lists it is nested in (itself included) is skipped there.
 QStringList parseAsx(const QString &path, int maxDepth = 8);
 
-// The entries to play for an element, or an error code.
-MCIERROR resolveElement(const QString &element, QStringList &entries);
+// A file on a drive that only the drive layer can read (a disc's sectors, a
+// file inside an image): the engine reads it through the device's stream.
+struct DriveStream
+{
+    std::unique_ptr<drives::Reader> reader;
+    QString name; // the file's name, for the engine's format hints and the log
+};
+
+// The entries to play for an element, or an error code. An element with a
+// drive letter is looked up through the drive layer; when it can only be read
+// through a reader, entries stay empty and the reader goes to `stream` (a
+// caller that cannot take one gets MCIERR_INVALID_FILE).
+MCIERROR resolveElement(const QString &element, QStringList &entries,
+                        DriveStream *stream = nullptr);
 
 } // namespace mci
