@@ -93,15 +93,6 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
     return result;
 }
 
-MCIERROR mciSendString(const char *command, std::string *ret, MciCallback callback)
-{
-    Q_UNUSED(callback);
-    if (ret)
-        ret->clear();
-    qCDebug(lcMci) << "string" << command << "-> unrecognized";
-    return MCIERR_UNRECOGNIZED_COMMAND;
-}
-
 QEvent::Type MciNotifyEvent::eventType()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());
