@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <clocale>
@@ -30,6 +31,10 @@ int main(int argc, char **argv)
         QAccessible::isActive();
         mci::preloadEngine();
     }
+    // A disc image named alone stands in for the first optical drive for this
+    // run and plays as the disc key plays a disc.
+    if (files.size() == 1 && Forms::IsDiscImage(files.first()))
+        qputenv("ZANTOR_CDROM", QFileInfo(files.first()).absoluteFilePath().toLocal8Bit());
     Forms forms;
     // Ended from outside (log-out, kill): close as the power key does.
     termination::OnTerminationSignal([&forms] { forms.xspf()->close(); });

@@ -12,7 +12,9 @@
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
 #include "packs/volumecontrol.h"
+#include "platform/drives/drives.h"
 #include "platform/windows.h"
+#include "utilities/KemCDDiskf.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -195,11 +197,13 @@ void TMbFm::BuildLayout()
     // The substituted face may run wider than the plate's lettering was drawn for.
     if (const int w = m_aaLabel1->sizeHint().width(); w > m_aaLabel1->width())
         m_aaLabel1->setGeometry((131 - w) / 2, 4, w, 20);
+    m_plateLabelLeft = m_aaLabel1->x();
 
     // Door key.
     QFrame *panel8 = panel(m_kemJMBK1, {241, 14, 51, 27}, false, grey);
     m_kemBUTTT2 =
         button(panel8, {-1, -1, 50, 26}, QStringLiteral("▲"), QStringLiteral("弹出/关上光驱"));
+    connect(m_kemBUTTT2, &QToolButton::clicked, this, shell::guarded([this] { KemBUTTT2Click(); }));
 
     // Volume and position sliders.
     QFrame *panel9 = panel(m_kemJMBK1, {298, 44, 126, 17}, true, grey);
@@ -235,6 +239,17 @@ void TMbFm::BuildLayout()
     m_kemMedia1->setVisible(false);
     m_kemMedia1->SetDeviceType(dtVCD);
     m_kemMedia1->SetDisplay(m_display ? static_cast<QWidget *>(m_display->Panel5()) : nullptr);
+
+    // The disc monitor with the values the panel's design stores, applied in
+    // their order after its own scan; armed at the end of FormCreate.
+    m_kemCDDisk1 = new TKemCDDisk(this);
+    m_kemCDDisk1->SetDiskSerial(QStringLiteral("18F9082A"));
+    m_kemCDDisk1->SetComponentLen(255);
+    m_kemCDDisk1->SetFileSystem(QStringLiteral("FAT"));
+    m_kemCDDisk1->SetDriveType(3);
+    m_kemCDDisk1->SetDrive('I');
+    m_kemCDDisk1->SetDriveFlags(16384);
+    m_kemCDDisk1->SetOnSNChanged(shell::guarded([this] { KemCDDisk1SNChanged(); }));
 
     m_volumeControl1 = new TVolumeControl(this);
     m_volumeControl1->SetWaveTrackBar(m_slider2);
@@ -280,6 +295,7 @@ void TMbFm::FormCreate()
     DoorClosed = true;
     m_kemBUTTT2->setToolTip(QStringLiteral("弹出光驱"));
     ChannelState = 0;
+    ArmDiscMonitor();
 }
 
 void TMbFm::showEvent(QShowEvent *event)
@@ -295,9 +311,14 @@ void TMbFm::FormShow()
             QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
 }
 
+bool TMbFm::FileThere(const QString &fileName)
+{
+    return drives::FileExists(fileName) && !drives::DirectoryExists(fileName);
+}
+
 void TMbFm::PlayFile(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile())
+    if (!FileThere(fileName))
         return;
     const QString ext = upperExtension(fileName);
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);

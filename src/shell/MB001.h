@@ -18,6 +18,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class TAALabel;
+class TKemCDDisk;
 class TKemJMBK;
 class TLcdDisplay;
 class TMaxFm;
@@ -54,6 +55,12 @@ public:
     void Slider3StopTracking();
     void N20Click(); // "循环播放"
     void N22Click(); // "文件列表播放"
+
+    // Discs.
+    void KemBUTT1Click();  // play the disc in the CD-ROM drive
+    void KemBUTTT2Click(); // the door
+    void KemCDDisk1SNChanged();
+    TKemCDDisk *KemCDDisk1() const { return m_kemCDDisk1; }
 
     // Views and windows.
     void N12Click();   // "全屏幕显示"
@@ -99,6 +106,8 @@ public:
     QTimer *StatusTimer() const { return m_statusTimer; }
     QToolButton *KemBUTTT1() const { return m_kemBUTTT1; }
     QToolButton *KemBUTTT2() const { return m_kemBUTTT2; }
+    QFrame *Panel6() const { return m_panel6; } // the disc display
+    TKemJMBK *KemJMBK2() const { return m_kemJMBK2; }
     QToolButton *KemBUTT11() const { return m_kemBUTT11; }
 
     // Playback state.
@@ -131,6 +140,13 @@ private:
     void BuildMenu();
     void BuildTransport();
     void BuildViewMenu();
+    // The first CD-ROM drive from c: on; its letter in DriveLetter.
+    bool FindCDDrive();
+    void ArmDiscMonitor();
+    void ListDiscFolder(const QString &folder, const QString &patterns);
+    void SetDiscDisplay(bool open);
+    // A file there to play, with or without a drive letter.
+    static bool FileThere(const QString &fileName);
     docking::PanelDrag DragState();
     int DisplayBottom() const;
     listrules::ListState CurrentListState() const;
@@ -173,6 +189,8 @@ private:
                 *m_kemBUTT7 = nullptr, *m_kemBUTT8 = nullptr;
     QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
+    TKemCDDisk *m_kemCDDisk1 = nullptr;
+    int m_plateLabelLeft = 26;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
     QAction *m_n2 = nullptr;

@@ -9,7 +9,6 @@
 #include "packs/slider.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -69,7 +68,7 @@ void TMbFm::Timer1Timer()
         if (!NextItem()) {
             // An empty list has nothing to move on to: stop looking.
             AutoAdvance = false;
-        } else if (QFileInfo(CurrentFile).isFile()) {
+        } else if (FileThere(CurrentFile)) {
             AutoAdvance = true;
             // Not the error guard: a failed advance is the one place where the
             // device's error is swallowed rather than shown.
@@ -219,7 +218,7 @@ void TMbFm::BuildTransport()
         void (TMbFm::*handler)();
     };
     const Key keys[] = {
-        {&m_kemBUTT1, 1, "▶", nullptr}, // disc play: arrives with the disc drive support
+        {&m_kemBUTT1, 1, "▶", &TMbFm::KemBUTT1Click},
         {&m_kemBUTT3, 35, "❚❚", &TMbFm::KemBUTT3Click},
         {&m_kemBUTT4, 69, "■", &TMbFm::KemBUTT4Click},
         {&m_kemBUTT5, 103, "▶❙", &TMbFm::KemBUTT5Click},

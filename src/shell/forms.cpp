@@ -39,12 +39,23 @@ void Forms::OpenFiles(const QStringList &files)
     if (files.isEmpty())
         return;
     TMbFm *panel = m_mbFm.get();
+    if (files.size() == 1 && IsDiscImage(files.first())) {
+        QTimer::singleShot(0, panel, shell::guarded([panel] { panel->KemBUTT1Click(); }));
+        return;
+    }
     if (files.size() == 1) {
         const QString first = QFileInfo(files.first()).absoluteFilePath();
         QTimer::singleShot(0, panel, shell::guarded([panel, first] { panel->PlayFile(first); }));
         return;
     }
     QTimer::singleShot(0, panel, shell::guarded([panel, files] { panel->AppendAndPlay(files); }));
+}
+
+bool Forms::IsDiscImage(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return (suffix == QLatin1String("cue") || suffix == QLatin1String("iso")) &&
+           QFileInfo(path).isFile();
 }
 
 void Forms::InstallFontSubstitutes()

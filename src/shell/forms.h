@@ -29,6 +29,8 @@ public:
     void OpenFiles(const QStringList &files);
 
     static void InstallFontSubstitutes();
+    // A .cue or .iso file: played as a disc, not as a file.
+    static bool IsDiscImage(const QString &path);
 
 private:
     // Destroyed in reverse order: the control panel (and its media device)

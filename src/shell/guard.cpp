@@ -10,8 +10,9 @@ namespace shell {
 namespace {
 ErrorPresenter &presenter()
 {
-    static ErrorPresenter p = [](const QString &text) {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+    static ErrorPresenter p = [](const QString &text, const QString &caption) {
+        QMessageBox::critical(QApplication::activeWindow(),
+                              caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
                               text);
     };
     return p;
@@ -23,9 +24,9 @@ void SetErrorPresenter(ErrorPresenter p)
     presenter() = std::move(p);
 }
 
-void ShowError(const QString &text)
+void ShowError(const QString &text, const QString &caption)
 {
-    presenter()(text);
+    presenter()(text, caption);
 }
 
 void RunGuarded(const std::function<void()> &f)

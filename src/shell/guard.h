@@ -10,10 +10,12 @@
 
 namespace shell {
 
-// Shows an error text to the user; tests replace it to capture the texts.
-using ErrorPresenter = std::function<void(const QString &text)>;
+// Shows an error text to the user in a box with the error icon, under the
+// given caption (the program's name when empty); tests replace it to capture
+// the texts.
+using ErrorPresenter = std::function<void(const QString &text, const QString &caption)>;
 void SetErrorPresenter(ErrorPresenter presenter);
-void ShowError(const QString &text);
+void ShowError(const QString &text, const QString &caption = {});
 
 // Runs f; an exception it throws is shown instead of crossing the event loop.
 // Event handlers call it directly; connections take guarded() below.

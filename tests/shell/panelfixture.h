@@ -19,7 +19,10 @@ protected:
     // A device that plays video, 'length' units long, playing.
     explicit PanelFixture(std::uint32_t length)
     {
-        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
+        shell::SetErrorPresenter([this](const QString &text, const QString &caption) {
+            errors << text;
+            captions << caption;
+        });
         mci.setDevCaps(MCI_GETDEVCAPS_CAN_PLAY, 1);
         mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 1);
         mci.setStatus(MCI_STATUS_LENGTH, length);
@@ -27,7 +30,7 @@ protected:
     }
     ~PanelFixture() override
     {
-        shell::SetErrorPresenter([](const QString &) {});
+        shell::SetErrorPresenter([](const QString &, const QString &) {});
     }
 
     // An (empty) file of that name in the test's folder.
@@ -56,4 +59,5 @@ protected:
     QTemporaryDir dir;
     Forms forms;
     QStringList errors;
+    QStringList captions; // of the error boxes, empty for the program's name
 };

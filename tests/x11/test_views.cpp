@@ -54,7 +54,7 @@ protected:
             GTEST_SKIP() << "needs an X server with xdotool and xprop";
         if (!WindowManagerRunning() && HaveTools({"openbox"}))
             ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
-        shell::SetErrorPresenter([this](const QString &text) { errors << text; });
+        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
         platform::ResetCursorCounter();
         forms = std::make_unique<Forms>();
         forms->Show();
@@ -67,7 +67,7 @@ protected:
         if (forms)
             forms->xspf()->FormClose();
         forms.reset();
-        shell::SetErrorPresenter([](const QString &) {});
+        shell::SetErrorPresenter([](const QString &, const QString &) {});
         platform::ResetCursorCounter();
     }
     TMbFm *panel() { return forms->MbFm(); }

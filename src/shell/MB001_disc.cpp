@@ -1,0 +1,121 @@
+// The control panel's disc commands: finding the CD-ROM drive, playing the
+// disc in it by its folder layout, starting by itself when a disc goes in,
+// and the door key with the disc display that follows it.
+#include "MB001.h"
+
+#include "controls/kemjmbkf.h"
+#include "guard.h"
+#include "packs/aalabel.h"
+#include "platform/drives/drives.h"
+#include "platform/mci/mci.h"
+#include "utilities/KemCDDiskf.h"
+
+#include <QFrame>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+QString root(char letter)
+{
+    return QStringLiteral("%1:\\").arg(QLatin1Char(letter));
+}
+} // namespace
+
+bool TMbFm::FindCDDrive()
+{
+    // a: and b: are never tried; the first CD-ROM drive from c: wins.
+    for (DriveLetter = 'c'; DriveLetter >= 'b' && DriveLetter <= 'z'; ++DriveLetter)
+        if (drives::GetDriveType(root(DriveLetter)) == drives::dtCdRom)
+            return true;
+    return false;
+}
+
+void TMbFm::ArmDiscMonitor()
+{
+    if (!FindCDDrive())
+        return;
+    m_kemCDDisk1->SetDrive(DriveLetter);
+    m_kemCDDisk1->SetCheckSNChange(true);
+}
+
+void TMbFm::ListDiscFolder(const QString &folder, const QString &patterns)
+{
+    FileIndex = 0;
+    // Full paths: the list stays bound to the disc whatever the current
+    // folder becomes (a file dialog may move it).
+    m_fileListBox1->clear();
+    for (const QString &name : drives::ListFiles(folder, patterns))
+        m_fileListBox1->addItem(drives::JoinPath(folder, name));
+    FileCount = m_fileListBox1->count();
+    if (FileCount > 0)
+        CurrentFile = m_fileListBox1->item(FileIndex)->text();
+    AutoAdvance = true;
+}
+
+void TMbFm::KemBUTT1Click()
+{
+    DiscSource = true;
+    if (!FindCDDrive()) {
+        shell::ShowError(QStringLiteral("找不到媒体光盘!"), QStringLiteral("错误"));
+        return;
+    }
+    const QString disc = root(DriveLetter);
+    const QString mpegav = disc + QStringLiteral("mpegav");
+    if (drives::DirectoryExists(mpegav))
+        ListDiscFolder(mpegav, QStringLiteral("*.DAT"));
+    else if (drives::DirectoryExists(disc))
+        ListDiscFolder(disc, QStringLiteral("*.AVI;*.ASF"));
+    const QString videoTs = QStringLiteral("%1:\\VIDEO_TS").arg(QLatin1Char(DriveLetter));
+    if (drives::DirectoryExists(videoTs))
+        ListDiscFolder(videoTs, QStringLiteral("*.VOB"));
+
+    m_statusTimer->stop();
+    m_timer1->start();
+    try {
+        PlayFile(CurrentFile);
+    } catch (const EMCIDeviceError &) {
+        // A disc that cannot be played stops quietly.
+        AutoAdvance = false;
+        m_timer1->stop();
+        m_kemMedia1->Close();
+    }
+}
+
+void TMbFm::KemCDDisk1SNChanged()
+{
+    if (m_kemCDDisk1->DiskSerial() == QLatin1String("00000000"))
+        return; // taken out
+    AutoAdvance = true;
+    KemBUTT1Click();
+}
+
+void TMbFm::SetDiscDisplay(bool open)
+{
+    // Width, top, height and left, in this order; the plate's frame fills it.
+    m_panel6->resize(open ? 140 : 131, m_panel6->height());
+    m_panel6->move(m_panel6->x(), open ? 17 : 15);
+    m_panel6->resize(m_panel6->width(), open ? 31 : 29);
+    m_panel6->move(open ? 87 : 91, m_panel6->y());
+    m_kemJMBK2->resize(m_panel6->size());
+    m_kemJMBK2->SetSWSI(open ? 4 : 3);
+    // Three pixels further right when open; the closed place may have moved
+    // left for a wider substituted face.
+    m_aaLabel1->move(m_plateLabelLeft + (open ? 3 : 0), m_aaLabel1->y());
+    m_kemBUTTT2->setToolTip(open ? QStringLiteral("关上光驱") : QStringLiteral("弹出光驱"));
+}
+
+void TMbFm::KemBUTTT2Click()
+{
+    if (DoorClosed) {
+        m_kemMedia1->Close();
+        mciSendString("set cdaudio door open");
+        SetDiscDisplay(true);
+        DoorClosed = false;
+    } else {
+        mciSendString("set cdaudio door closed");
+        SetDiscDisplay(false);
+        DoorClosed = true;
+    }
+}
