@@ -169,6 +169,8 @@ protected:
             dir_->path());
         run("genisoimage", common + QStringList{"-J", "-V", "Joliet Vol", "-o", "joliet.iso", tree},
             dir_->path());
+        run("genisoimage", common + QStringList{"-udf", "-V", "Bridge", "-o", "udf.iso", tree},
+            dir_->path());
     }
     static void TearDownTestSuite()
     {
@@ -195,9 +197,14 @@ TEST_F(CdioIso, VolumeLabelAndSerialFollowTheHighestDescriptor)
         const char *image;
         int chosenType;
         QByteArray label;
+        QByteArray fileSystem;
+        std::uint32_t componentLength;
     };
-    // The Joliet descriptor (type 2) wins over the primary one; its label is UCS-2.
-    const Case cases[] = {{"plain.iso", 1, "Zantor Disc"}, {"joliet.iso", 2, "Joliet Vol"}};
+    // The Joliet descriptor (type 2) wins over the primary one; its label is
+    // UCS-2. A UDF bridge keeps the ISO 9660 descriptor but names UDF.
+    const Case cases[] = {{"plain.iso", 1, "Zantor Disc", "CDFS", 110},
+                          {"joliet.iso", 2, "Joliet Vol", "CDFS", 110},
+                          {"udf.iso", 1, "Bridge", "UDF", 255}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.image);
         const auto disc = drives::OpenCdioDisc(path(c.image));
@@ -210,14 +217,14 @@ TEST_F(CdioIso, VolumeLabelAndSerialFollowTheHighestDescriptor)
         EXPECT_EQ(info.serial, e.serial);
         EXPECT_NE(info.serial, 0u);
         EXPECT_EQ(info.label, c.label);
-        EXPECT_EQ(info.fileSystem, "CDFS");
-        EXPECT_EQ(info.componentLength, 110u);
+        EXPECT_EQ(info.fileSystem, c.fileSystem);
+        EXPECT_EQ(info.componentLength, c.componentLength);
     }
 }
 
 TEST_F(CdioIso, ListsFoldersAsTheDiscSpellsThemAndMatchesWithoutCase)
 {
-    for (const char *image : {"plain.iso", "joliet.iso"}) {
+    for (const char *image : {"plain.iso", "joliet.iso", "udf.iso"}) {
         SCOPED_TRACE(image);
         const auto disc = drives::OpenCdioDisc(path(image));
         ASSERT_TRUE(disc);
