@@ -327,6 +327,7 @@ TEST(CdioDiscErrors, UnreadableImagesGiveNoDisc)
         writeFile(dir.filePath(name), data);
         return dir.filePath(name);
     };
+    file("junk.bin", pattern(40 * 2352, 9)); // a cue sheet over sectors of noise
     const QString cases[] = {
         file("empty.iso", {}),
         file("short.iso", "CD001"),
@@ -335,6 +336,8 @@ TEST(CdioDiscErrors, UnreadableImagesGiveNoDisc)
         file("nobin.cue",
              "FILE \"missing.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"),
         file("garbage.cue", pattern(300, 8)),
+        file("junk.cue",
+             "FILE \"junk.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"),
         dir.filePath("absent.iso"),
         dir.path(),
         QString(),

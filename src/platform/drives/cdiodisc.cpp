@@ -271,8 +271,11 @@ bool readDirectory(Sectors &sectors, const Record &dir, bool joliet, QList<Recor
             at += length;
             if (nameLength == 1 && (r[33] == 0 || r[33] == 1))
                 continue;
-            Record rec;
             const unsigned flags = r[25];
+            // An associated file (a resource fork) belongs to the file of its name.
+            if (flags & 0x04)
+                continue;
+            Record rec;
             rec.hidden = flags & 0x01;
             rec.folder = flags & 0x02;
             rec.lsn = lsn_t(le32(r + 2));
