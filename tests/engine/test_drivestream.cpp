@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,17 @@ private:
     static inline QStringList *s_lines = nullptr;
     QtMessageHandler m_previous = nullptr;
 };
+
+// Runs a fixture-making program quietly; its exit code, -1 when it did not run.
+int runQuietly(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
 
 // A disc in drive d: made of a folder: clip.avi, a video CD track under
 // mpegav/ and an empty file, all in lower case.
@@ -122,6 +134,27 @@ protected:
         return mciSendCommand(id, MCI_SEEK, MCI_WAIT | MCI_TO, &p);
     }
 
+    // Opens element, checks its length, plays it and seeks in it; viaStream
+    // tells whether the engine is to read it through the device's stream.
+    void checkPlays(const QString &element, bool viaStream, double frames)
+    {
+        LogCapture log;
+        ASSERT_EQ(open(element), 0u);
+        EXPECT_EQ(log.contains(kProtocol), viaStream) << log.lines.join('\n').toStdString();
+        EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+        EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), frames, 2.0);
+
+        ASSERT_EQ(play(), 0u);
+        QTest::qWait(600);
+        EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+        EXPECT_GE(status(MCI_STATUS_POSITION), 8u) << "the position advances";
+
+        // Seeking goes through the reader as well, and lands where asked.
+        ASSERT_EQ(seekTo(50), 0u);
+        EXPECT_EQ(status(MCI_STATUS_POSITION), 50u);
+        close();
+    }
+
     QTemporaryDir disc;
     std::unique_ptr<drives::ScopedTable> table;
     MCIDEVICEID id = 0;
@@ -143,22 +176,27 @@ TEST_F(DriveStreamTest, DriveFilesPlayAsFilesOrThroughTheStreamWhateverTheCase)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.element) + (c.readThrough ? " through readers" : " as a file"));
         insert(c.readThrough);
-        LogCapture log;
-        ASSERT_EQ(open(QString::fromUtf8(c.element)), 0u);
-        EXPECT_EQ(log.contains(kProtocol), c.readThrough) << log.lines.join('\n').toStdString();
-        EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
-        EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), c.frames, 2.0);
-
-        ASSERT_EQ(play(), 0u);
-        QTest::qWait(600);
-        EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
-        EXPECT_GE(status(MCI_STATUS_POSITION), 8u) << "the position advances";
-
-        // Seeking goes through the reader as well, and lands where asked.
-        ASSERT_EQ(seekTo(50), 0u);
-        EXPECT_EQ(status(MCI_STATUS_POSITION), 50u);
-        close();
+        checkPlays(QString::fromUtf8(c.element), c.readThrough, c.frames);
     }
+}
+
+TEST_F(DriveStreamTest, VideoCdTrackOfAnImagePlaysFromItsRawSectors)
+{
+    // Four seconds of video CD made into a .cue/.bin image: the track is Mode 2
+    // Form 2 sectors that only the drive layer's sector reader can read.
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString mpg = work.filePath("track.mpg");
+    ASSERT_EQ(runQuietly("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc=size=352x288:rate=25:duration=4", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=4", "-target", "pal-vcd", mpg}),
+              0);
+    ASSERT_EQ(runQuietly("vcdimager", {"-t", "vcd2", "--cue-file=" + work.filePath("vcd.cue"),
+                                       "--bin-file=" + work.filePath("vcd.bin"), mpg}),
+              0)
+        << "vcdimager could not make the image";
+    insert(false, work.filePath("vcd.cue"));
+    checkPlays(R"(d:\MPEGAV\AVSEQ01.DAT)", true, 100);
 }
 
 TEST_F(DriveStreamTest, MissingEmptyAndUnknownDriveFilesAreRefused)
