@@ -52,8 +52,9 @@ protected:
     {
         if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
             GTEST_SKIP() << "needs an X server with xdotool and xprop";
-        if (!WindowManagerRunning() && HaveTools({"openbox"}))
+        if (!WindowManagerRunning() && HaveTools({"openbox"})) {
             ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
+        }
         shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
         platform::ResetCursorCounter();
         forms = std::make_unique<Forms>();
