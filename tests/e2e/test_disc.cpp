@@ -1,0 +1,111 @@
+// The real program with a video CD image standing in for the CD-ROM drive:
+// the image "goes in" while the player runs, the disc starts by itself, its
+// first track plays with picture and sound through the raw-sector reader and
+// the second follows by itself.
+#include "platform/mci/mcilog.h"
+#include "shell/XSPFM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool run(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Two MPEG-1 clips of `seconds` each, made into a video CD image disc.cue/disc.bin.
+bool makeVideoCd(const QString &dir, int seconds)
+{
+    for (const char *name : {"a.mpg", "b.mpg"})
+        if (!run(QStringLiteral("ffmpeg"),
+                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc=size=352x288:rate=25"), "-f", "lavfi", "-i",
+                  QStringLiteral("sine=frequency=440:sample_rate=44100"), "-t",
+                  QString::number(seconds), "-target", "pal-vcd", name},
+                 dir))
+            return false;
+    return run(QStringLiteral("vcdimager"),
+               {"-t", "vcd2", "-c", "staged.cue", "-b", "disc.bin", "a.mpg", "b.mpg"}, dir);
+}
+
+double litShare(const QImage &image)
+{
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            lit += qGray(image.pixel(x, y)) > 24;
+    return image.isNull() ? 0 : double(lit) * 16 / (double(image.width()) * image.height());
+}
+
+TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("vcdimager")).isEmpty())
+        GTEST_SKIP() << "vcdimager is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(makeVideoCd(dir.path(), 3));
+    const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("ZANTOR_CDROM"), cue); // empty drive: nothing there yet
+    env.insert(QStringLiteral("ZANTOR_ENGINE_LOG"), QStringLiteral("v"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN));
+    ASSERT_TRUE(player.waitForStarted(5000));
+    QByteArray output;
+    const auto seen = [&](const char *text) {
+        output += player.readAll();
+        return output.contains(text);
+    };
+    QTest::qWait(3000);
+    EXPECT_FALSE(seen(mci::logline::kOpening)) << "an empty drive plays nothing";
+
+    // The disc goes in.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ01.DAT"); }, 6000)) << output.data();
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
+    const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
+                       .toImage();
+            return litShare(shot) > 0.5;
+        },
+        6000))
+        << "no picture; lit share " << litShare(shot);
+    // Sound: the engine opened an audio output for the track.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AO: ["); }, 3000));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ02.DAT"); }, 8000))
+        << "the second track did not follow";
+    player.terminate();
+    EXPECT_TRUE(player.waitForFinished(5000));
+}
+
+} // namespace
