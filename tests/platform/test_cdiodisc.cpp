@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using drives::Disc;
@@ -452,6 +455,42 @@ TEST_F(CdioVcd, TrackReadsAsTheMpegProgramStream)
             EXPECT_EQ(QByteArray(buf, qsizetype(n)), all.mid(at, 64)) << at;
         }
     }
+}
+
+// The engine reads on its own thread while the UI thread lists and polls the
+// same disc.
+TEST_F(CdioVcd, TrackReadsOnAnotherThreadWhileTheDiscIsListed)
+{
+    const auto disc = drives::OpenCdioDisc(path("disc.cue"));
+    ASSERT_TRUE(disc);
+    const auto reader = disc->Open("MPEGAV/AVSEQ01.DAT");
+    ASSERT_TRUE(reader);
+    const QByteArray clip = readFile(path("clip1.mpg"));
+    VolumeInfo first;
+    ASSERT_TRUE(disc->Volume(first));
+
+    std::atomic<bool> done = false;
+    int wrongReads = 0;
+    std::thread engine([&] {
+        for (int round = 0; round < 40; ++round) {
+            reader->Seek(0);
+            if (readAll(*reader, 4096) != clip)
+                ++wrongReads;
+        }
+        done = true;
+    });
+    int wrongLists = 0, polls = 0;
+    while (!done) {
+        bool found = false;
+        VolumeInfo info;
+        if (disc->Entries("MPEGAV", &found).size() != 2 || !disc->Volume(info) ||
+            info.serial != first.serial)
+            ++wrongLists;
+        ++polls;
+    }
+    engine.join();
+    EXPECT_EQ(wrongReads, 0);
+    EXPECT_EQ(wrongLists, 0) << "of " << polls;
 }
 
 TEST_F(CdioVcd, TruncatedBinReadsShortOrFails)
