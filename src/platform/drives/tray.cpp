@@ -14,15 +14,18 @@ namespace drives {
 namespace {
 
 // The device of an optical drive whose medium is a real drive, else empty:
-// an image or folder has no tray.
+// an image or folder has no tray. The drive's disc is let go first: a device
+// held open may refuse to eject.
 QString TrayDevice(char letter)
 {
     std::lock_guard lock(detail::TableLock());
-    const detail::Drive *drive = detail::FindDrive(letter);
+    detail::Drive *drive = detail::FindDrive(letter);
     if (!drive || drive->backing.type != dtCdRom)
         return {};
     if (detail::StampOf(drive->backing.path).kind != detail::Stamp::Device)
         return {};
+    drive->disc.reset();
+    drive->discTried = false;
     return drive->backing.path;
 }
 
