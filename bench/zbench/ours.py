@@ -4,7 +4,7 @@ import os
 import subprocess
 import time
 
-from .config import BIN, PROBE
+from .config import BIN, PROBE, TMP
 from .layout import (OURS_CONTROLS, OURS_DISPLAY, OURS_PANEL, SLIDER_H, SLIDER_MARGIN,
                      SLIDER_TRAVEL, SLIDER_UNITS, SLIDER_UNITS_MAX, SLIDER_W, SLIDER_X,
                      SLIDER_Y, THUMB_W, slider_value_at)
@@ -23,7 +23,10 @@ class Ours(Program):
     def env(self):
         e = super().env()
         e.update(ZANTOR_AO="null", ZANTOR_VO="x11", QT_QPA_PLATFORM="xcb",
-                 QT_LOGGING_RULES="zantor.mci.info=true")
+                 QT_LOGGING_RULES="zantor.mci.info=true",
+                 # An empty optical drive, so the disc monitor polls as it does
+                 # on a machine with a CD-ROM drive: its cost is in every figure.
+                 ZANTOR_CDROM=os.path.join(TMP, "no-disc.cue"))
         return e
 
     # The player logs the frames its engine dropped when it closes the
