@@ -86,9 +86,9 @@ class Playback:
         return [self.cpu, self.xvfb, self.rss, self.dropped]
 
 
-def _playback(label):
-    return Playback(Figure(f"{label}: CPU", "s", CPU), Figure(f"{label}: Xvfb CPU", "s"),
-                    Figure(f"{label}: peak RSS", "MB", RSS),
+def _playback(label, cpu=CPU, rss=RSS):
+    return Playback(Figure(f"{label}: CPU", "s", cpu), Figure(f"{label}: Xvfb CPU", "s"),
+                    Figure(f"{label}: peak RSS", "MB", rss),
                     Figure(f"{label}: frames dropped", target=Relative()))
 
 
@@ -129,6 +129,9 @@ def scale_growth(lo, hi):
 PLAYBACK = _playback("playback")
 FIRST_FRAME = Figure("first frame", "ms", SAME_AS_MPV)
 VIDEO_CD = _playback("video CD")
+# The same track read from a video CD image through the player's sector reader,
+# against mpv playing it as a file: what the reader costs.
+VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05), Relative(plus=20, unit="MB"))
 START_UP = Figure("start-up", "ms", Relative(1.0))
 IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
                    Figure("idle paused: Xvfb CPU", "ms/s"))
@@ -144,6 +147,7 @@ def table(scale_sizes):
     [(scenario, [Figure, ...]), ...]."""
     return [("playback", PLAYBACK.all() + [FIRST_FRAME]),
             ("videocd", VIDEO_CD.all()),
+            ("videocd-image", VIDEO_CD_IMAGE.all()),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),
             ("idle-end", IDLE_AT_END.all()),

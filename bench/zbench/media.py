@@ -1,6 +1,7 @@
 """The clips, made with ffmpeg once and kept under bench/out/media."""
 
 import os
+import subprocess
 
 from .config import MEDIA
 from .host import sh
@@ -50,6 +51,22 @@ def ffmpeg(out, *args, version=1):
         f.write(f"{version}\n")
 
 
+def video_cd_image(track):
+    """A video CD image (.cue with its .bin) holding track, made with vcdimager
+    and remade when the track is newer."""
+    folder = os.path.join(MEDIA, "vcd-image")
+    cue = os.path.join(folder, "videocd.cue")
+    if os.path.exists(cue) and os.path.getmtime(cue) >= os.path.getmtime(track):
+        return cue
+    os.makedirs(folder, exist_ok=True)
+    part = os.path.join(folder, "videocd.part")
+    # The .cue names its .bin without a folder: made from inside the folder.
+    sh(["vcdimager", "-t", "vcd2", f"--cue-file={part}.cue", "--bin-file=videocd.bin", track],
+       cwd=folder, stdout=subprocess.DEVNULL)
+    os.rename(part + ".cue", cue)
+    return cue
+
+
 def list_names(n):
     """Names of the play-list entries: hard links to one clip, of a realistic length."""
     return [f"track {i:05d} of the long play list.mp4" for i in range(n)]
@@ -67,6 +84,7 @@ def make_media(scale_sizes):
     ffmpeg(m["vcd"], "-f", "lavfi", "-i", "testsrc2=size=352x288:rate=25:duration=14",
            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=14",
            "-vf", BOX, "-target", "pal-vcd", "-f", "vcd")
+    m["vcd_image"] = video_cd_image(m["vcd"])
     m["seek"] = os.path.join(MEDIA, "seek60.mp4")
     ffmpeg(m["seek"], "-f", "lavfi", "-i",
            f"testsrc2=size={SEEK_W}x{SEEK_H}:rate={SEEK_FPS}:duration={SEEK_SECONDS}",

@@ -80,8 +80,11 @@ class Bench:
         time.sleep(0.3)
 
     # playback and video CD; the first-frame figure comes from the playback launches
-    def sc_playback(self, prog, clip, tag, figs, first_frame=None):
+    def sc_playback(self, prog, clip, tag, figs, first_frame=None, ours_clip=None):
+        """ours_clip: what ours plays in place of clip."""
         dur = self.args.play_seconds
+        if ours_clip and prog.name == "ours":
+            clip = ours_clip
         run = self.launch(prog, [self.media[clip]], tag=tag)
         try:
             prog.attach(run)
@@ -107,6 +110,14 @@ class Bench:
             self.mark_na(figs.dropped, prog.name, "not observable from outside")
         else:
             self.record(figs.dropped, prog.name, dropped)
+
+    def sc_videocd_image(self, prog):
+        # Ours is given the image alone and plays its track as the disc key
+        # would, from the raw sectors; mpv plays the same track as a file. The
+        # other players read no images: their file figures are in "videocd".
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("plays no disc image; the track as a file is in the video CD row")
+        self.sc_playback(prog, "vcd", "video CD image", F.VIDEO_CD_IMAGE, ours_clip="vcd_image")
 
     def sc_startup(self, prog):
         run = self.launch(prog, [], prog.startup_extra(), tag="startup")
@@ -282,6 +293,7 @@ class Bench:
         """Scenario name -> what runs it for one program."""
         r = {"playback": lambda p: self.sc_playback(p, "hd", "playback", F.PLAYBACK, F.FIRST_FRAME),
              "videocd": lambda p: self.sc_playback(p, "vcd", "video CD", F.VIDEO_CD),
+             "videocd-image": self.sc_videocd_image,
              "startup": self.sc_startup,
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,
