@@ -5,6 +5,7 @@
 #include "WJLBF.h"
 #include "XSPFM.h"
 #include "guard.h"
+#include "platform/drives/drives.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -44,7 +45,10 @@ void Forms::OpenFiles(const QStringList &files)
         return;
     }
     if (files.size() == 1) {
-        const QString first = QFileInfo(files.first()).absoluteFilePath();
+        // A path on a drive letter ("d:\MPEGAV\AVSEQ01.DAT") stands as it is.
+        const QString first = drives::HasDriveLetter(files.first())
+                                  ? files.first()
+                                  : QFileInfo(files.first()).absoluteFilePath();
         QTimer::singleShot(0, panel, shell::guarded([panel, first] { panel->PlayFile(first); }));
         return;
     }

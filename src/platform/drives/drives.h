@@ -107,6 +107,8 @@ using Table = std::map<char, Backing>;
 // drives. Fixed drives map their folder straight onto Linux paths.
 Table MachineTable();
 
+// Tables nest last in, first out: destroy a table before making the next one
+// (a second table made first is undone when the first one goes).
 class ScopedTable
 {
 public:
