@@ -412,3 +412,45 @@ TEST(DrivesKernel, OpticalDevicesComeInDeviceNumberOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MountedDiscs, APathIsFoundOnTheMountThatHoldsItMostClosely)
+{
+    const QByteArray table =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 11:0 / /media/user/VIDEO\\040CD ro,nosuid shared:30 - iso9660 /dev/sr0 ro\n"
+        "41 22 0:5 / /media/user/VIDEO rw - tmpfs tmpfs rw\n"
+        "garbage line\n";
+    const struct
+    {
+        const char *path;
+        const char *mountPoint;
+        const char *fileSystem;
+        const char *source;
+    } cases[] = {
+        {"/media/user/VIDEO CD/MPEGAV/AVSEQ01.DAT", "/media/user/VIDEO CD", "iso9660", "/dev/sr0"},
+        {"/media/user/VIDEO/x.dat", "/media/user/VIDEO", "tmpfs", "tmpfs"},
+        {"/media/user/VIDEO CDX/a.dat", "/", "ext4", "/dev/sda1"},
+        {"/home/a.dat", "/", "ext4", "/dev/sda1"},
+    };
+    for (const auto &c : cases) {
+        const drives::MountedOn on = drives::MountOf(table, QString::fromUtf8(c.path));
+        EXPECT_EQ(on.mountPoint, QString::fromUtf8(c.mountPoint)) << c.path;
+        EXPECT_EQ(on.fileSystem, QString::fromUtf8(c.fileSystem)) << c.path;
+        EXPECT_EQ(on.source, QString::fromUtf8(c.source)) << c.path;
+    }
+}
+
+TEST(MountedDiscs, AFileTheKernelReadsNeedsNoReader)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("AVSEQ01.DAT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(drives::ReaderForMountedDisc(f.fileName()), nullptr);
+    EXPECT_EQ(drives::ReaderForMountedDisc(dir.filePath(QStringLiteral("missing.dat"))), nullptr);
+}
+
+} // namespace

@@ -81,6 +81,20 @@ struct Source
 };
 Source OpenSource(const QString &path);
 
+// A file on a disc the desktop has mounted that the kernel cannot read (a video
+// CD's Form 2 tracks): a reader of the same file through the disc's sectors.
+// Null when the kernel reads it, or it is not on a mounted optical disc.
+std::unique_ptr<Reader> ReaderForMountedDisc(const QString &path);
+
+// Where a path is mounted, from a mount table in the /proc/self/mountinfo form.
+struct MountedOn
+{
+    QString mountPoint;
+    QString fileSystem;
+    QString source;
+};
+MountedOn MountOf(const QByteArray &mountinfo, const QString &path);
+
 // The tray of an optical drive (the letter in either case). Failures are
 // ignored: the caller cannot tell.
 void OpenTray(char letter);

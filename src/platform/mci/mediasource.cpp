@@ -146,6 +146,15 @@ MCIERROR resolveElement(const QString &element, QStringList &entries, DriveStrea
         entries = parseAsx(info.absoluteFilePath());
         return entries.isEmpty() ? MCIERR_INVALID_FILE : 0;
     }
+    // A video CD track on a disc the desktop mounted: the kernel cannot read
+    // its Form 2 sectors, the drive layer can.
+    if (stream && info.suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0) {
+        if (auto reader = drives::ReaderForMountedDisc(info.absoluteFilePath())) {
+            stream->reader = std::move(reader);
+            stream->name = info.fileName();
+            return 0;
+        }
+    }
     entries << info.absoluteFilePath();
     return 0;
 }
