@@ -4,6 +4,7 @@
 // CD's MPEG tracks, which a mounted file system cannot read) come out as raw
 // sectors stripped to their user data.
 #include "disc.h"
+#include "dvddisc.h"
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
@@ -463,7 +464,9 @@ QByteArray volumeLabel(const Layout &layout)
 class CdioDisc final : public Disc
 {
 public:
-    explicit CdioDisc(std::shared_ptr<Sectors> sectors) : sectors_(std::move(sectors)) {}
+    CdioDisc(std::shared_ptr<Sectors> sectors, const QString &path)
+        : sectors_(std::move(sectors)), dvd_(MakeDvdVolume(path))
+    {}
 
     QList<Entry> Entries(const QString &folder, bool *found) override
     {
@@ -493,7 +496,13 @@ public:
         const auto rec = resolve(*sectors_, *layout, file);
         if (!rec || rec->folder)
             return nullptr;
-        return std::make_unique<ExtentReader>(sectors_, *rec);
+        auto raw = std::make_unique<ExtentReader>(sectors_, *rec);
+        if (!IsDvdVob(file))
+            return raw;
+        return OpenDvdVob(dvd_, file, rec->size, std::move(raw), [&](const QString &name) {
+            const auto part = resolve(*sectors_, *layout, QStringLiteral("VIDEO_TS/") + name);
+            return part && !part->folder ? std::int64_t(part->size) : std::int64_t(-1);
+        });
     }
 
     bool Volume(VolumeInfo &info) override
@@ -518,6 +527,7 @@ public:
 
 private:
     std::shared_ptr<Sectors> sectors_;
+    std::shared_ptr<DvdVolume> dvd_; // DVD-Video files go through libdvdread
 };
 
 bool isDevice(const QString &path, bool *exists)
@@ -561,7 +571,7 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
     }
     if (!sectors || !readLayout(*sectors))
         return nullptr;
-    return std::make_unique<CdioDisc>(std::move(sectors));
+    return std::make_unique<CdioDisc>(std::move(sectors), imageOrDevice);
 }
 
 bool DeviceMediaChanged(const QString &device)
