@@ -3,6 +3,7 @@
 // descriptors and directories are parsed here, so that Form 2 files (a video
 // CD's MPEG tracks, which a mounted file system cannot read) come out as raw
 // sectors stripped to their user data.
+#include "chunkedreader.h"
 #include "disc.h"
 #include "dvddisc.h"
 
@@ -321,46 +322,19 @@ std::optional<Record> resolve(Sectors &sectors, const Layout &layout, const QStr
 // their recorded length. A Form 2 file (a video CD track) is its sectors of
 // 2324 bytes without the empty sectors of the track's front and rear margins,
 // so the engine gets exactly the MPEG program stream.
-class ExtentReader final : public Reader
+class ExtentReader final : public ChunkedReader
 {
 public:
     ExtentReader(std::shared_ptr<Sectors> sectors, const Record &file)
-        : sectors_(std::move(sectors)), first_(file.lsn), form2_(file.form2),
-          unit_(file.form2 ? kForm2 : kForm1)
+        : ChunkedReader(file.form2 ? kForm2 : kForm1, kChunk), sectors_(std::move(sectors)),
+          first_(file.lsn), form2_(file.form2)
     {
         // A Form 2 file's recorded length counts 2048 bytes for each sector.
         sectorCount_ = (std::int64_t(file.size) + kForm1 - 1) / kForm1;
         if (form2_)
             trimMargins();
-        size_ = form2_ ? sectorCount_ * kForm2 : std::int64_t(file.size);
+        SetSize(form2_ ? sectorCount_ * kForm2 : std::int64_t(file.size));
     }
-
-    std::int64_t Read(char *buffer, std::int64_t size) override
-    {
-        std::int64_t done = 0;
-        while (done < size && pos_ < size_) {
-            const std::int64_t sector = pos_ / unit_;
-            if (!load(sector))
-                return done > 0 ? done : -1;
-            const std::int64_t offset = (sector - chunkFirst_) * unit_ + pos_ % unit_;
-            const std::int64_t n =
-                std::min({size - done, std::int64_t(chunk_.size()) - offset, size_ - pos_});
-            std::memcpy(buffer + done, chunk_.data() + offset, std::size_t(n));
-            done += n;
-            pos_ += n;
-        }
-        return done;
-    }
-
-    bool Seek(std::int64_t offset) override
-    {
-        if (offset < 0 || offset > size_)
-            return false;
-        pos_ = offset;
-        return true;
-    }
-
-    std::int64_t Size() const override { return size_; }
 
 private:
     static constexpr std::int64_t kChunk = 32; // sectors fetched at a time
@@ -404,35 +378,17 @@ private:
         sectorCount_ = end - lead;
     }
 
-    bool fetch(std::int64_t sector, std::int64_t count)
+    bool Fetch(std::int64_t sector, std::int64_t count, std::vector<unsigned char> &chunk) override
     {
-        chunk_.resize(std::size_t(count * unit_));
         const lsn_t lsn = first_ + lsn_t(sector);
-        return form2_ ? sectors_->ReadForm2(lsn, unsigned(count), chunk_.data())
-                      : sectors_->ReadForm1(lsn, unsigned(count), chunk_.data());
-    }
-
-    bool load(std::int64_t sector)
-    {
-        if (chunkFirst_ >= 0 && sector >= chunkFirst_ &&
-            sector < chunkFirst_ + std::int64_t(chunk_.size()) / unit_)
-            return true;
-        // A bad sector further on should not hide the good ones before it.
-        const std::int64_t count = std::min(kChunk, sectorCount_ - sector);
-        const bool ok = fetch(sector, count) || (count > 1 && fetch(sector, 1));
-        chunkFirst_ = ok ? sector : -1;
-        return ok;
+        return form2_ ? sectors_->ReadForm2(lsn, unsigned(count), chunk.data())
+                      : sectors_->ReadForm1(lsn, unsigned(count), chunk.data());
     }
 
     std::shared_ptr<Sectors> sectors_;
     lsn_t first_;
     bool form2_;
-    int unit_;
     std::int64_t sectorCount_ = 0;
-    std::int64_t size_ = 0;
-    std::int64_t pos_ = 0;
-    std::vector<unsigned char> chunk_;
-    std::int64_t chunkFirst_ = -1;
 };
 
 QByteArray volumeLabel(const Layout &layout)

@@ -3,6 +3,8 @@
 // its own window of that stream.
 #include "dvddisc.h"
 
+#include "chunkedreader.h"
+
 #include <dvdread/dvd_reader.h>
 
 #include <QFile>
@@ -101,74 +103,31 @@ private:
 namespace {
 
 // One file's bytes: `size` bytes from block `first` of a libdvdread file.
-class DvdReader final : public Reader
+class DvdReader final : public ChunkedReader
 {
 public:
     DvdReader(std::shared_ptr<DvdVolume> volume, dvd_file_t *file, std::int64_t first,
               std::int64_t size)
-        : volume_(std::move(volume)), file_(file), first_(first), size_(size)
-    {}
+        : ChunkedReader(kBlock, kChunk), volume_(std::move(volume)), file_(file), first_(first)
+    {
+        SetSize(size);
+    }
     ~DvdReader() override
     {
         std::lock_guard lock(volume_->Lock());
         DVDCloseFile(file_);
     }
 
-    std::int64_t Read(char *buffer, std::int64_t size) override
-    {
-        std::int64_t done = 0;
-        while (done < size && pos_ < size_) {
-            const std::int64_t block = pos_ / kBlock;
-            if (!load(block))
-                return done > 0 ? done : -1;
-            const std::int64_t offset = (block - chunkFirst_) * kBlock + pos_ % kBlock;
-            const std::int64_t n =
-                std::min({size - done, std::int64_t(chunk_.size()) - offset, size_ - pos_});
-            std::memcpy(buffer + done, chunk_.data() + offset, std::size_t(n));
-            done += n;
-            pos_ += n;
-        }
-        return done;
-    }
-
-    bool Seek(std::int64_t offset) override
-    {
-        if (offset < 0 || offset > size_)
-            return false;
-        pos_ = offset;
-        return true;
-    }
-
-    std::int64_t Size() const override { return size_; }
-
 private:
-    bool fetch(std::int64_t block, std::int64_t count)
+    bool Fetch(std::int64_t block, std::int64_t count, std::vector<unsigned char> &chunk) override
     {
-        chunk_.resize(std::size_t(count * kBlock));
         std::lock_guard lock(volume_->Lock());
-        return DVDReadBlocks(file_, int(first_ + block), std::size_t(count), chunk_.data()) ==
-               count;
-    }
-
-    bool load(std::int64_t block)
-    {
-        if (chunkFirst_ >= 0 && block >= chunkFirst_ &&
-            block < chunkFirst_ + std::int64_t(chunk_.size()) / kBlock)
-            return true;
-        // A bad block further on should not hide the good ones before it.
-        const std::int64_t count = std::min(kChunk, (size_ + kBlock - 1) / kBlock - block);
-        const bool ok = fetch(block, count) || (count > 1 && fetch(block, 1));
-        chunkFirst_ = ok ? block : -1;
-        return ok;
+        return DVDReadBlocks(file_, int(first_ + block), std::size_t(count), chunk.data()) == count;
     }
 
     std::shared_ptr<DvdVolume> volume_;
     dvd_file_t *file_;
     std::int64_t first_;
-    std::int64_t size_;
-    std::int64_t pos_ = 0;
-    std::vector<unsigned char> chunk_;
-    std::int64_t chunkFirst_ = -1;
 };
 
 // Opens the file through libdvdread; null when libdvdread cannot give it
