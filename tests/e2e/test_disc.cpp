@@ -4,6 +4,7 @@
 // the second follows by itself.
 #include "platform/mci/mcilog.h"
 #include "shell/XSPFM.h"
+#include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,41 +12,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool run(const QString &program, const QStringList &args, const QString &dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// Two MPEG-1 clips of `seconds` each, made into a video CD image disc.cue/disc.bin.
-bool makeVideoCd(const QString &dir, int seconds)
-{
-    for (const char *name : {"a.mpg", "b.mpg"})
-        if (!run(QStringLiteral("ffmpeg"),
-                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("testsrc=size=352x288:rate=25"), "-f", "lavfi", "-i",
-                  QStringLiteral("sine=frequency=440:sample_rate=44100"), "-t",
-                  QString::number(seconds), "-target", "pal-vcd", name},
-                 dir))
-            return false;
-    return run(QStringLiteral("vcdimager"),
-               {"-t", "vcd2", "-c", "staged.cue", "-b", "disc.bin", "a.mpg", "b.mpg"}, dir);
-}
 
 double litShare(const QImage &image)
 {
@@ -58,10 +30,10 @@ double litShare(const QImage &image)
 
 TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("vcdimager")).isEmpty())
-        GTEST_SKIP() << "vcdimager is not installed";
+    if (const QString missing = testtools::Missing({"ffmpeg", "vcdimager"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
     QTemporaryDir dir;
-    ASSERT_TRUE(makeVideoCd(dir.path(), 3));
+    ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 2, 3, QStringLiteral("staged")));
     const QString cue = dir.filePath(QStringLiteral("disc.cue"));
 
     QProcess player;

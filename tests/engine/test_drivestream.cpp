@@ -4,6 +4,7 @@
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
+#include "support/discimages.h"
 #include "support/media.h"
 
 #include <QDir>
@@ -51,17 +52,6 @@ private:
     static inline QStringList *s_lines = nullptr;
     QtMessageHandler m_previous = nullptr;
 };
-
-// Runs a fixture-making program quietly; its exit code, -1 when it did not run.
-int runQuietly(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
-}
 
 // A disc in drive d: made of a folder: clip.avi, a video CD track under
 // mpegav/ and an empty file, all in lower case.
@@ -186,15 +176,7 @@ TEST_F(DriveStreamTest, VideoCdTrackOfAnImagePlaysFromItsRawSectors)
     // Form 2 sectors that only the drive layer's sector reader can read.
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString mpg = work.filePath("track.mpg");
-    ASSERT_EQ(runQuietly("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                    "testsrc=size=352x288:rate=25:duration=4", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:duration=4", "-target", "pal-vcd", mpg}),
-              0);
-    ASSERT_EQ(runQuietly("vcdimager", {"-t", "vcd2", "--cue-file=" + work.filePath("vcd.cue"),
-                                       "--bin-file=" + work.filePath("vcd.bin"), mpg}),
-              0)
-        << "vcdimager could not make the image";
+    ASSERT_TRUE(testtools::MakeVideoCd(work.path(), 1, 4, QStringLiteral("vcd")));
     insert(false, work.filePath("vcd.cue"));
     checkPlays(R"(d:\MPEGAV\AVSEQ01.DAT)", true, 100);
 }

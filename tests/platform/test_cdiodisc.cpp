@@ -2,11 +2,11 @@
 // genisoimage and a two-track video CD made with vcdimager from generated
 // MPEG-1 clips. Volume facts are checked against the image's own bytes.
 #include "platform/drives/disc.h"
+#include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -20,30 +20,6 @@ using drives::Reader;
 using drives::VolumeInfo;
 
 namespace {
-
-bool run(const QString &program, const QStringList &args, const QString &dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode()) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-bool haveTools(const QStringList &tools, QString *missing)
-{
-    for (const QString &t : tools) {
-        if (QStandardPaths::findExecutable(t).isEmpty()) {
-            *missing = t;
-            return false;
-        }
-    }
-    return true;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -154,8 +130,8 @@ class CdioIso : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        QString missing;
-        if (!haveTools({"genisoimage"}, &missing)) {
+        const QString missing = testtools::Missing({"genisoimage"});
+        if (!missing.isEmpty()) {
             skipReason_ = new QString(missing + " is not installed: no ISO 9660 images to read");
             return;
         }
@@ -168,12 +144,15 @@ protected:
         writeFile(tree + "/secret.txt", "hidden");
         QDir().mkpath(tree + "/Empty");
         const QStringList common = {"-quiet", "-l", "-allow-lowercase", "-hidden", "secret.txt"};
-        run("genisoimage", common + QStringList{"-V", "Zantor Disc Label", "-o", "plain.iso", tree},
-            dir_->path());
-        run("genisoimage", common + QStringList{"-J", "-V", "Joliet Vol", "-o", "joliet.iso", tree},
-            dir_->path());
-        run("genisoimage", common + QStringList{"-udf", "-V", "Bridge", "-o", "udf.iso", tree},
-            dir_->path());
+        testtools::Run("genisoimage",
+                       common + QStringList{"-V", "Zantor Disc Label", "-o", "plain.iso", tree},
+                       dir_->path());
+        testtools::Run("genisoimage",
+                       common + QStringList{"-J", "-V", "Joliet Vol", "-o", "joliet.iso", tree},
+                       dir_->path());
+        testtools::Run("genisoimage",
+                       common + QStringList{"-udf", "-V", "Bridge", "-o", "udf.iso", tree},
+                       dir_->path());
     }
     static void TearDownTestSuite()
     {
@@ -366,24 +345,13 @@ class CdioVcd : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        QString missing;
-        if (!haveTools({"ffmpeg", "vcdimager"}, &missing)) {
+        const QString missing = testtools::Missing({"ffmpeg", "vcdimager"});
+        if (!missing.isEmpty()) {
             skipReason_ = new QString(missing + " is not installed: no video CD image to read");
             return;
         }
         dir_ = new QTemporaryDir;
-        const QStringList tones = {"440", "660"};
-        for (int i = 0; i < 2; ++i) {
-            const QString clip = QString("clip%1.mpg").arg(i + 1);
-            run("ffmpeg",
-                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc=size=352x288:rate=25", "-f", "lavfi", "-i", "sine=frequency=" + tones[i],
-                 "-t", "2", "-target", "pal-vcd", clip},
-                dir_->path());
-        }
-        run("vcdimager",
-            {"-t", "vcd2", "-c", "disc.cue", "-b", "disc.bin", "clip1.mpg", "clip2.mpg"},
-            dir_->path());
+        testtools::MakeVideoCd(dir_->path(), 2, 2);
     }
     static void TearDownTestSuite()
     {
@@ -402,6 +370,26 @@ protected:
 };
 QTemporaryDir *CdioVcd::dir_ = nullptr;
 QString *CdioVcd::skipReason_ = nullptr;
+
+TEST_F(CdioVcd, ACueSheetNamedOtherThanItsDataFileOpens)
+{
+    // The sheet names disc.bin; libcdio alone would look for "Other name.bin".
+    const QString sheet = path("Other name.cue");
+    QFile::remove(sheet);
+    ASSERT_TRUE(QFile::copy(path("disc.cue"), sheet));
+    const auto disc = drives::OpenCdioDisc(sheet);
+    ASSERT_TRUE(disc);
+    VolumeInfo info;
+    EXPECT_TRUE(disc->Volume(info));
+    bool found = false;
+    disc->Entries(QStringLiteral("MPEGAV"), &found);
+    EXPECT_TRUE(found);
+    const auto track = disc->Open(QStringLiteral("MPEGAV/AVSEQ01.DAT"));
+    ASSERT_TRUE(track);
+    char head[4] = {};
+    EXPECT_EQ(track->Read(head, 4), 4);
+    EXPECT_EQ(QByteArray(head, 4), QByteArray("\x00\x00\x01\xBA", 4));
+}
 
 TEST_F(CdioVcd, ListsTheMpegTracks)
 {

@@ -4,12 +4,12 @@
 // stands in for an encrypted title that no decryption library undoes.
 #include "platform/drives/disc.h"
 #include "platform/drives/dvddisc.h"
+#include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -23,19 +23,6 @@ using drives::Reader;
 namespace {
 
 constexpr int kPack = 2048;
-
-bool run(const QString &program, const QStringList &args, const QString &dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode()) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -159,20 +146,18 @@ class DvdImage : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        for (const char *tool : {"ffmpeg", "genisoimage"}) {
-            if (QStandardPaths::findExecutable(tool).isEmpty()) {
-                skipReason_ =
-                    new QString(QString(tool) + " is not installed: no DVD image to read");
-                return;
-            }
+        const QString missing = testtools::Missing({"ffmpeg", "genisoimage"});
+        if (!missing.isEmpty()) {
+            skipReason_ = new QString(missing + " is not installed: no DVD image to read");
+            return;
         }
         dir_ = new QTemporaryDir;
         const QString d = dir_->path();
-        run("ffmpeg",
-            {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=720x576:rate=25",
-             "-f", "lavfi", "-i", "sine=duration=2:sample_rate=48000", "-target", "pal-dvd",
-             "title.vob"},
-            d);
+        testtools::Run("ffmpeg",
+                       {"-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=duration=2:size=720x576:rate=25", "-f", "lavfi", "-i",
+                        "sine=duration=2:sample_rate=48000", "-target", "pal-dvd", "title.vob"},
+                       d);
         const QByteArray vob = readFile(d + "/title.vob");
         ASSERT_GT(vob.size(), 40 * kPack);
         ASSERT_EQ(vob.size() % kPack, 0);
@@ -185,8 +170,9 @@ protected:
         writeFile(ts + "VTS_02_1.VOB", scramble(vob));
         writeFile(ts + "VTS_03_1.VOB", vob.left(10 * kPack));
         writeFile(ts + "VTS_03_3.VOB", vob.mid(10 * kPack, 10 * kPack));
-        run("genisoimage", {"-quiet", "-udf", "-V", "ZANTOR_DVD", "-o", "dvd.iso", "tree"}, d);
-        run("genisoimage", {"-quiet", "-V", "ZANTOR_ISO", "-o", "plain.iso", "tree"}, d);
+        testtools::Run("genisoimage",
+                       {"-quiet", "-udf", "-V", "ZANTOR_DVD", "-o", "dvd.iso", "tree"}, d);
+        testtools::Run("genisoimage", {"-quiet", "-V", "ZANTOR_ISO", "-o", "plain.iso", "tree"}, d);
     }
     static void TearDownTestSuite()
     {

@@ -1,0 +1,50 @@
+#include "discimages.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace testtools {
+
+bool Run(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode()) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+QString Missing(const QStringList &programs)
+{
+    QStringList missing;
+    for (const QString &p : programs)
+        if (QStandardPaths::findExecutable(p).isEmpty())
+            missing << p;
+    return missing.join(QStringLiteral(", "));
+}
+
+bool MakeVideoCd(const QString &dir, int tracks, int seconds, const QString &name)
+{
+    QStringList clips;
+    for (int i = 1; i <= tracks; ++i) {
+        const QString clip = QStringLiteral("clip%1.mpg").arg(i);
+        if (!Run(QStringLiteral("ffmpeg"),
+                 {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc=size=352x288:rate=25", "-f", "lavfi", "-i",
+                  QStringLiteral("sine=frequency=%1").arg(220 + 220 * i), "-t",
+                  QString::number(seconds), "-target", "pal-vcd", clip},
+                 dir))
+            return false;
+        clips << clip;
+    }
+    return Run(QStringLiteral("vcdimager"),
+               QStringList{"-t", "vcd2", "-c", name + ".cue", "-b", name + ".bin"} + clips, dir);
+}
+
+} // namespace testtools
