@@ -6,6 +6,7 @@
 #include "chunkedreader.h"
 #include "disc.h"
 #include "dvddisc.h"
+#include "table.h"
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
@@ -116,7 +118,10 @@ private:
 class CdioSectors final : public Sectors
 {
 public:
-    explicit CdioSectors(CdIo_t *cdio) : cdio_(cdio) {}
+    // `links`: a folder the image was opened through, kept while it is read.
+    explicit CdioSectors(CdIo_t *cdio, std::unique_ptr<QTemporaryDir> links = nullptr)
+        : cdio_(cdio), links_(std::move(links))
+    {}
     ~CdioSectors() override { cdio_destroy(cdio_); }
 
 protected:
@@ -140,6 +145,7 @@ protected:
 
 private:
     CdIo_t *cdio_;
+    std::unique_ptr<QTemporaryDir> links_;
     std::vector<unsigned char> raw_;
 };
 
@@ -504,6 +510,27 @@ std::uint32_t DescriptorSerial(const unsigned char *descriptor)
            std::uint32_t(sums[2]) << 8 | std::uint32_t(sums[3]);
 }
 
+// libcdio takes a cue sheet's data file to be the sheet's own name with .bin,
+// whatever its FILE line says ("Movie.cue" naming "image.bin" would not open).
+// When the names differ, the sheet is opened through a folder of links that
+// gives libcdio the names it expects.
+std::shared_ptr<Sectors> openCue(const QString &cue)
+{
+    const QStringList data = detail::CueDataFiles(cue);
+    const QString expected = cue.left(cue.size() - 4) + QStringLiteral(".bin");
+    if (data.size() != 1 || data.first() == expected) {
+        CdIo_t *cdio = cdio_open_cue(QFile::encodeName(cue).constData());
+        return cdio ? std::make_shared<CdioSectors>(cdio) : nullptr;
+    }
+    auto links = std::make_unique<QTemporaryDir>();
+    const QString sheet = links->filePath(QStringLiteral("disc.cue"));
+    if (!links->isValid() || !QFile::link(cue, sheet) ||
+        !QFile::link(data.first(), links->filePath(QStringLiteral("disc.bin"))))
+        return nullptr;
+    CdIo_t *cdio = cdio_open_cue(QFile::encodeName(sheet).constData());
+    return cdio ? std::make_shared<CdioSectors>(cdio, std::move(links)) : nullptr;
+}
+
 std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
 {
     if (imageOrDevice.isEmpty())
@@ -519,8 +546,7 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
         if (CdIo_t *cdio = cdio_open(path.constData(), DRIVER_DEVICE))
             sectors = std::make_shared<CdioSectors>(cdio);
     } else if (imageOrDevice.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
-        if (CdIo_t *cdio = cdio_open_cue(path.constData()))
-            sectors = std::make_shared<CdioSectors>(cdio);
+        sectors = openCue(imageOrDevice);
     } else if (QFileInfo(imageOrDevice).isFile()) {
         if (iso9660_t *iso = iso9660_open(path.constData()))
             sectors = std::make_shared<ImageSectors>(iso);
