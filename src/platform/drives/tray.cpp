@@ -2,7 +2,13 @@
 
 #include "table.h"
 
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -29,10 +35,41 @@ QString TrayDevice(char letter)
     return drive->backing.path;
 }
 
+// udisks2 unmounts a disc the desktop mounted and then ejects it; the ioctl
+// alone is refused while the disc is mounted. False when udisks2 is not there
+// or refuses.
+bool EjectThroughUdisks(const QString &device)
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return false;
+    const QString service = QStringLiteral("org.freedesktop.UDisks2");
+    const QString block =
+        QStringLiteral("/org/freedesktop/UDisks2/block_devices/") + QFileInfo(device).fileName();
+    QDBusInterface properties(service, block, QStringLiteral("org.freedesktop.DBus.Properties"),
+                              bus);
+    properties.setTimeout(3000);
+    const QDBusReply<QDBusVariant> drive =
+        properties.call(QStringLiteral("Get"), QStringLiteral("org.freedesktop.UDisks2.Block"),
+                        QStringLiteral("Drive"));
+    if (!drive.isValid())
+        return false;
+    QDBusInterface filesystem(service, block, QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+                              bus);
+    filesystem.setTimeout(5000);
+    filesystem.call(QStringLiteral("Unmount"), QVariantMap{}); // refused when not mounted
+    const QString drivePath = qvariant_cast<QDBusObjectPath>(drive.value().variant()).path();
+    QDBusInterface eject(service, drivePath, QStringLiteral("org.freedesktop.UDisks2.Drive"), bus);
+    eject.setTimeout(5000);
+    return QDBusReply<void>(eject.call(QStringLiteral("Eject"), QVariantMap{})).isValid();
+}
+
 void TrayCommand(char letter, unsigned long request)
 {
     const QString device = TrayDevice(letter);
     if (device.isEmpty())
+        return;
+    if (request == CDROMEJECT && EjectThroughUdisks(device))
         return;
     // Non-blocking, so an open tray or a missing disc does not refuse the open.
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
