@@ -2,6 +2,7 @@
 // a hostile or broken list from hanging the player.
 #include "platform/mci/mediasource.h"
 #include "qtprint.h"
+#include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +28,7 @@ protected:
     QString write(const QString &name, const QByteArray &content)
     {
         const QString file = path(name);
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
-        f.write(content);
+        testtools::WriteFile(file, content);
         return file;
     }
 

@@ -21,20 +21,6 @@ using drives::VolumeInfo;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 // Bytes that differ at every offset, so a read from the wrong place shows.
 QByteArray pattern(int size, int seed)
 {
@@ -137,11 +123,11 @@ protected:
         }
         dir_ = new QTemporaryDir;
         const QString tree = dir_->filePath("tree");
-        writeFile(tree + "/Readme.txt", "hello disc\n");
-        writeFile(tree + "/NOEXT", "x");
-        writeFile(tree + "/MpegAv/AvSeq01.Dat", pattern(150001, 1));
-        writeFile(tree + "/Sub/Deep/File.bin", pattern(2048, 2));
-        writeFile(tree + "/secret.txt", "hidden");
+        testtools::WriteFile(tree + "/Readme.txt", "hello disc\n");
+        testtools::WriteFile(tree + "/NOEXT", "x");
+        testtools::WriteFile(tree + "/MpegAv/AvSeq01.Dat", pattern(150001, 1));
+        testtools::WriteFile(tree + "/Sub/Deep/File.bin", pattern(2048, 2));
+        testtools::WriteFile(tree + "/secret.txt", "hidden");
         QDir().mkpath(tree + "/Empty");
         const QStringList common = {"-quiet", "-l", "-allow-lowercase", "-hidden", "secret.txt"};
         testtools::Run("genisoimage",
@@ -191,7 +177,7 @@ TEST_F(CdioIso, VolumeLabelAndSerialFollowTheHighestDescriptor)
         SCOPED_TRACE(c.image);
         const auto disc = drives::OpenCdioDisc(path(c.image));
         ASSERT_TRUE(disc);
-        const Expected e = expectedVolume(readFile(path(c.image)), 2048, 0);
+        const Expected e = expectedVolume(testtools::ReadFile(path(c.image)), 2048, 0);
         ASSERT_EQ(quint8(e.descriptor[0]), c.chosenType);
         VolumeInfo info;
         info.label = "stale";
@@ -275,12 +261,12 @@ bool readStopsShort(Reader &r)
 
 TEST_F(CdioIso, TruncatedImageGivesErrorsNotCrashes)
 {
-    const QByteArray image = readFile(path("plain.iso"));
+    const QByteArray image = testtools::ReadFile(path("plain.iso"));
     // Cut where the root folder starts: the descriptors are there, the
     // folders and files are not.
     const auto rootLsn = qFromLittleEndian<quint32>(image.constData() + 16 * 2048 + 156 + 2);
     const QString noRoot = dir_->filePath("noroot.iso");
-    writeFile(noRoot, image.left(qsizetype(rootLsn) * 2048));
+    testtools::WriteFile(noRoot, image.left(qsizetype(rootLsn) * 2048));
     const auto disc = drives::OpenCdioDisc(noRoot);
     ASSERT_TRUE(disc);
     bool found = true;
@@ -294,7 +280,7 @@ TEST_F(CdioIso, TruncatedImageGivesErrorsNotCrashes)
     const qsizetype big = image.indexOf(pattern(150001, 1).left(64));
     ASSERT_GT(big, 0);
     const QString half = dir_->filePath("half.iso");
-    writeFile(half, image.left(big + 70000));
+    testtools::WriteFile(half, image.left(big + 70000));
     const auto halfDisc = drives::OpenCdioDisc(half);
     ASSERT_TRUE(halfDisc);
     const auto reader = halfDisc->Open("MpegAv/AvSeq01.Dat");
@@ -306,7 +292,7 @@ TEST(CdioDiscErrors, UnreadableImagesGiveNoDisc)
 {
     QTemporaryDir dir;
     const auto file = [&](const char *name, const QByteArray &data) {
-        writeFile(dir.filePath(name), data);
+        testtools::WriteFile(dir.filePath(name), data);
         return dir.filePath(name);
     };
     file("junk.bin", pattern(40 * 2352, 9)); // a cue sheet over sectors of noise
@@ -331,7 +317,7 @@ TEST(CdioDiscErrors, UnreadableImagesGiveNoDisc)
 TEST(CdioDiscErrors, MediaChangeIsAskedOnlyOfDevices)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("a.iso"), "x");
+    testtools::WriteFile(dir.filePath("a.iso"), "x");
     EXPECT_FALSE(drives::DeviceMediaChanged(dir.filePath("a.iso")));
     EXPECT_FALSE(drives::DeviceMediaChanged(dir.path()));
     // A device that cannot answer, or no device at all, counts as changed.
@@ -407,7 +393,7 @@ TEST_F(CdioVcd, VolumeFromTheModeTwoDescriptor)
     const auto disc = drives::OpenCdioDisc(path("disc.cue"));
     ASSERT_TRUE(disc);
     // Mode 2 raw sectors: 12 sync, 4 header and 8 subheader bytes before the data.
-    const Expected e = expectedVolume(readFile(path("disc.bin")), 2352, 24);
+    const Expected e = expectedVolume(testtools::ReadFile(path("disc.bin")), 2352, 24);
     ASSERT_EQ(e.descriptor.size(), 2048);
     VolumeInfo info;
     ASSERT_TRUE(disc->Volume(info));
@@ -425,7 +411,7 @@ TEST_F(CdioVcd, TrackReadsAsTheMpegProgramStream)
                                                             {"mpegav/avseq02.dat", "clip2.mpg"}};
     for (auto [track, clipFile] : tracks) {
         SCOPED_TRACE(track);
-        const QByteArray clip = readFile(path(clipFile));
+        const QByteArray clip = testtools::ReadFile(path(clipFile));
         const auto reader = disc->Open(track);
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->Size() % 2324, 0);
@@ -453,7 +439,7 @@ TEST_F(CdioVcd, TrackReadsOnAnotherThreadWhileTheDiscIsListed)
     ASSERT_TRUE(disc);
     const auto reader = disc->Open("MPEGAV/AVSEQ01.DAT");
     ASSERT_TRUE(reader);
-    const QByteArray clip = readFile(path("clip1.mpg"));
+    const QByteArray clip = testtools::ReadFile(path("clip1.mpg"));
     VolumeInfo first;
     ASSERT_TRUE(disc->Volume(first));
 
@@ -484,11 +470,11 @@ TEST_F(CdioVcd, TrackReadsOnAnotherThreadWhileTheDiscIsListed)
 TEST_F(CdioVcd, TruncatedBinReadsShortOrFails)
 {
     // Cut the image in the middle of the second track's MPEG sectors.
-    const QByteArray bin = readFile(path("disc.bin"));
+    const QByteArray bin = testtools::ReadFile(path("disc.bin"));
     const QString cut = dir_->filePath("cut");
     QDir().mkpath(cut);
-    writeFile(cut + "/disc.bin", bin.left(qsizetype(2352) * 900));
-    writeFile(cut + "/disc.cue", readFile(path("disc.cue")));
+    testtools::WriteFile(cut + "/disc.bin", bin.left(qsizetype(2352) * 900));
+    testtools::WriteFile(cut + "/disc.cue", testtools::ReadFile(path("disc.cue")));
     const auto disc = drives::OpenCdioDisc(cut + "/disc.cue");
     ASSERT_TRUE(disc);
     const auto first = disc->Open("MPEGAV/AVSEQ01.DAT");

@@ -4,6 +4,7 @@
 #include "platform/drives/drives.h"
 #include "platform/drives/table.h"
 #include "qtprint.h"
+#include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +32,7 @@ protected:
     QString write(const QString &name, const QByteArray &content = "x")
     {
         const QString file = path(name);
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
-        f.write(content);
+        testtools::WriteFile(file, content);
         return file;
     }
 

@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kPack = 2048;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QByteArray readAll(Reader &r, int step)
 {
     QByteArray all;
@@ -158,18 +144,18 @@ protected:
                         "testsrc=duration=2:size=720x576:rate=25", "-f", "lavfi", "-i",
                         "sine=duration=2:sample_rate=48000", "-target", "pal-dvd", "title.vob"},
                        d);
-        const QByteArray vob = readFile(d + "/title.vob");
+        const QByteArray vob = testtools::ReadFile(d + "/title.vob");
         ASSERT_GT(vob.size(), 40 * kPack);
         ASSERT_EQ(vob.size() % kPack, 0);
         const qsizetype cut = (vob.size() / kPack / 2) * kPack;
         const QString ts = d + "/tree/VIDEO_TS/";
-        writeFile(ts + "VIDEO_TS.VOB", vob.mid(cut, 12 * kPack));
-        writeFile(ts + "VTS_01_0.VOB", vob.left(20 * kPack));
-        writeFile(ts + "VTS_01_1.VOB", vob.left(cut));
-        writeFile(ts + "VTS_01_2.VOB", vob.mid(cut));
-        writeFile(ts + "VTS_02_1.VOB", scramble(vob));
-        writeFile(ts + "VTS_03_1.VOB", vob.left(10 * kPack));
-        writeFile(ts + "VTS_03_3.VOB", vob.mid(10 * kPack, 10 * kPack));
+        testtools::WriteFile(ts + "VIDEO_TS.VOB", vob.mid(cut, 12 * kPack));
+        testtools::WriteFile(ts + "VTS_01_0.VOB", vob.left(20 * kPack));
+        testtools::WriteFile(ts + "VTS_01_1.VOB", vob.left(cut));
+        testtools::WriteFile(ts + "VTS_01_2.VOB", vob.mid(cut));
+        testtools::WriteFile(ts + "VTS_02_1.VOB", scramble(vob));
+        testtools::WriteFile(ts + "VTS_03_1.VOB", vob.left(10 * kPack));
+        testtools::WriteFile(ts + "VTS_03_3.VOB", vob.mid(10 * kPack, 10 * kPack));
         testtools::Run("genisoimage",
                        {"-quiet", "-udf", "-V", "ZANTOR_DVD", "-o", "dvd.iso", "tree"}, d);
         testtools::Run("genisoimage", {"-quiet", "-V", "ZANTOR_ISO", "-o", "plain.iso", "tree"}, d);
@@ -185,7 +171,10 @@ protected:
             GTEST_SKIP() << skipReason_->toStdString();
     }
     static QString path(const QString &name) { return dir_->filePath(name); }
-    static QByteArray vob(const QString &name) { return readFile(path("tree/VIDEO_TS/" + name)); }
+    static QByteArray vob(const QString &name)
+    {
+        return testtools::ReadFile(path("tree/VIDEO_TS/" + name));
+    }
     static std::int64_t sizeOf(const QString &name)
     {
         const QFileInfo f(path("tree/VIDEO_TS/" + name));

@@ -1,5 +1,8 @@
 #include "discimages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -15,6 +18,23 @@ bool Run(const QString &program, const QStringList &args, const QString &dir)
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode()) {
         ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
         return false;
     }
     return true;

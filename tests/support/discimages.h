@@ -1,7 +1,8 @@
-// Programs the disc tests make their images with: running them, and video CD
-// images of generated clips.
+// What the disc tests build their fixtures with: files, the image-making
+// programs, and video CD images of generated clips.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,10 @@ namespace testtools {
 // Runs a program in a folder and waits for it. False, with a test failure
 // naming the program and what it printed, when it fails.
 bool Run(const QString &program, const QStringList &args, const QString &dir);
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString &path);
+// Writes a file, making its folders; false, with a test failure, when it cannot.
+bool WriteFile(const QString &path, const QByteArray &data);
 // The programs of the list that are not installed, joined by ", "; empty when all are.
 QString Missing(const QStringList &programs);
 // `tracks` MPEG-1 clips of `seconds` each (clip1.mpg, ...: a test picture with a
