@@ -228,6 +228,7 @@ void TMbFm::BuildLayout()
     // Channel and function keys.
     QFrame *panel11 = panel(m_kemJMBK1, {408, 12, 65, 26}, true, silver);
     m_kemBUTT9 = button(panel11, {2, 1, 30, 22}, QStringLiteral("声"), QStringLiteral("声道"));
+    connect(m_kemBUTT9, &QToolButton::clicked, this, shell::guarded([this] { KemBmB21Click(); }));
     m_kemBUTT11 = button(panel11, {32, 1, 30, 22}, QStringLiteral("功"), QStringLiteral("功能"));
     connect(m_kemBUTT11, &QToolButton::clicked, this, shell::guarded([this] { KemBmB23Click(); }));
 

@@ -42,6 +42,7 @@ public:
     void N4Click(); // "退出"
     void KemBUTTT1Click();
     void KemBmB23Click(); // the function key: the command menu above itself
+    void KemBmB21Click(); // the channel key: both, left only, right only
 
     // Transport.
     void Timer1Timer();
@@ -109,6 +110,10 @@ public:
     QFrame *Panel6() const { return m_panel6; } // the disc display
     TKemJMBK *KemJMBK2() const { return m_kemJMBK2; }
     QToolButton *KemBUTT11() const { return m_kemBUTT11; }
+    QToolButton *KemBUTT9() const { return m_kemBUTT9; }
+    QLabel *Label1() const { return m_label1; } // "STERO"
+    QLabel *Label2() const { return m_label2; } // "L/2"
+    QLabel *Label3() const { return m_label3; } // "R/2"
 
     // Playback state.
     QString CurrentFile;
@@ -145,6 +150,7 @@ private:
     void ArmDiscMonitor();
     void ListDiscFolder(const QString &folder, const QString &patterns);
     void SetDiscDisplay(bool open);
+    void ShowChannelState();
     // A file there to play, with or without a drive letter.
     static bool FileThere(const QString &fileName);
     docking::PanelDrag DragState();
