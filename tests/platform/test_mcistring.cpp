@@ -3,6 +3,7 @@
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mcistring.h"
+#include "support/scripteddevice.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,61 @@ TEST(CommandString, TheDoorStringsAreUnderstoodAndOthersGetAnErrorCode)
         EXPECT_TRUE(answer.empty()) << c.command;
     }
     EXPECT_EQ(mciSendString(nullptr), MCIERR_NULL_PARAMETER_BLOCK);
+}
+
+TEST(CommandString, AudioStringsReachEveryOpenDeviceAsASetCommand)
+{
+    ScriptedMci script;
+    const struct
+    {
+        const char *command;
+        MCIERROR expected;
+        std::uint32_t flags, audio; // the MCI_SET each device gets; flags 0: none sent
+    } cases[] = {
+        {"set all audio all off", 0, MCI_SET_AUDIO | MCI_SET_OFF, MCI_SET_AUDIO_ALL},
+        {"set all  audio all on", 0, MCI_SET_AUDIO | MCI_SET_ON, MCI_SET_AUDIO_ALL},
+        {"SET ALL Audio Left Off", 0, MCI_SET_AUDIO | MCI_SET_OFF, MCI_SET_AUDIO_LEFT},
+        {"set all audio right on wait", 0, MCI_SET_AUDIO | MCI_SET_ON, MCI_SET_AUDIO_RIGHT},
+        {"set all audio centre off", MCIERR_UNRECOGNIZED_KEYWORD, 0, 0},
+        {"set all audio left maybe", MCIERR_UNRECOGNIZED_KEYWORD, 0, 0},
+        {"set all audio left off now", MCIERR_UNRECOGNIZED_KEYWORD, 0, 0},
+        {"set all video all off", MCIERR_UNRECOGNIZED_KEYWORD, 0, 0},
+        {"set all audio left", MCIERR_MISSING_PARAMETER, 0, 0},
+        {"set all", MCIERR_MISSING_PARAMETER, 0, 0},
+        {"set 1 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+        {"set movie audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+    };
+    // With nothing open "all" names no device and the string does nothing.
+    EXPECT_EQ(mciSendString("set all audio all off"), 0u);
+
+    MCIDEVICEID ids[2] = {};
+    for (MCIDEVICEID &id : ids) {
+        MCI_OPEN_PARMS open;
+        open.lpstrElementName = "clip.mpg";
+        ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT, &open), 0u);
+        id = open.wDeviceID;
+    }
+    for (const auto &c : cases) {
+        script.clearLog();
+        EXPECT_EQ(mciSendString(c.command), c.expected) << c.command;
+        const std::vector<MciCall> sets = script.calls(MCI_SET);
+        if (!c.flags) {
+            EXPECT_TRUE(sets.empty()) << c.command;
+            continue;
+        }
+        ASSERT_EQ(sets.size(), 2u) << c.command;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(sets[i].device, ids[i]) << c.command;
+            EXPECT_EQ(sets[i].flags, c.flags) << c.command;
+            EXPECT_EQ(sets[i].audio, c.audio) << c.command;
+        }
+    }
+
+    // A device that refuses gives the string its error; the others are still asked.
+    script.setResult(MCI_SET, MCIERR_UNSUPPORTED_FUNCTION);
+    script.clearLog();
+    EXPECT_EQ(mciSendString("set all audio all off"), MCIERR_UNSUPPORTED_FUNCTION);
+    EXPECT_EQ(script.calls(MCI_SET).size(), 2u);
 }
 
 } // namespace

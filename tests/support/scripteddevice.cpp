@@ -85,6 +85,7 @@ MCIERROR ScriptedMci::answer(MCIDEVICEID device, std::uint32_t command, std::uin
         }
         case MCI_SET:
             call.timeFormat = static_cast<MCI_SET_PARMS *>(parms)->dwTimeFormat;
+            call.audio = static_cast<MCI_SET_PARMS *>(parms)->dwAudio;
             break;
         case MCI_STEP:
             call.frames = static_cast<MCI_ANIM_STEP_PARMS *>(parms)->dwFrames;

@@ -37,6 +37,7 @@ struct MciCall
     MciWindowHandle hwnd = 0;          // window
     MciRect rect;                      // put, where (as sent)
     std::uint32_t timeFormat = 0;      // set
+    std::uint32_t audio = 0;           // set: MCI_SET_AUDIO_ALL, _LEFT or _RIGHT
     std::string deviceType, element;   // open
     MCIERROR result = 0;               // what the device answered
 };

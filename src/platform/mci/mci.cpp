@@ -131,4 +131,12 @@ int openDeviceCount()
     return int(devices().size());
 }
 
+std::vector<MCIDEVICEID> openDeviceIds()
+{
+    std::vector<MCIDEVICEID> ids;
+    for (const auto &entry : devices())
+        ids.push_back(entry.first);
+    return ids;
+}
+
 } // namespace mci

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using MCIDEVICEID = std::uint16_t;
 using MCIERROR = std::uint32_t;
@@ -328,6 +329,8 @@ public:
 
 // Number of open devices (for tests and diagnostics).
 int openDeviceCount();
+// The ids of the open devices, lowest first ("all" in command strings).
+std::vector<MCIDEVICEID> openDeviceIds();
 
 // Starts loading the playback engine in the background, so that the first
 // open does not wait for it. Safe to call more than once.

@@ -39,6 +39,42 @@ MCIERROR setCdAudio(const QList<QByteArray> &args)
     return 0;
 }
 
+// "set DEVICE audio all|left|right on|off", sent to each device named: the
+// first error is answered, but every device is still asked.
+MCIERROR setAudio(const std::vector<MCIDEVICEID> &devices, const QList<QByteArray> &args)
+{
+    if (args.isEmpty() || args[0] != "audio")
+        return args.isEmpty() ? MCIERR_MISSING_PARAMETER : MCIERR_UNRECOGNIZED_KEYWORD;
+    if (args.size() < 3)
+        return MCIERR_MISSING_PARAMETER;
+    if (args.size() > 4 || (args.size() == 4 && args[3] != "wait"))
+        return MCIERR_UNRECOGNIZED_KEYWORD;
+    MCI_SET_PARMS parms;
+    if (args[1] == "all")
+        parms.dwAudio = MCI_SET_AUDIO_ALL;
+    else if (args[1] == "left")
+        parms.dwAudio = MCI_SET_AUDIO_LEFT;
+    else if (args[1] == "right")
+        parms.dwAudio = MCI_SET_AUDIO_RIGHT;
+    else
+        return MCIERR_UNRECOGNIZED_KEYWORD;
+    std::uint32_t flags = MCI_SET_AUDIO;
+    if (args[2] == "on")
+        flags |= MCI_SET_ON;
+    else if (args[2] == "off")
+        flags |= MCI_SET_OFF;
+    else
+        return MCIERR_UNRECOGNIZED_KEYWORD;
+    MCIERROR first = 0;
+    for (MCIDEVICEID id : devices) {
+        MCI_SET_PARMS p = parms;
+        const MCIERROR e = mciSendCommand(id, MCI_SET, flags, &p);
+        if (!first)
+            first = e;
+    }
+    return first;
+}
+
 MCIERROR run(const QList<QByteArray> &words)
 {
     if (words.isEmpty())
@@ -50,6 +86,9 @@ MCIERROR run(const QList<QByteArray> &words)
     const QList<QByteArray> args = words.mid(2);
     if (words[1] == "cdaudio")
         return setCdAudio(args);
+    // Devices are reached as "all" only; they carry no names of their own.
+    if (words[1] == "all")
+        return setAudio(openDeviceIds(), args);
     return MCIERR_INVALID_DEVICE_NAME;
 }
 
