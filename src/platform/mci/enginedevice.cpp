@@ -117,8 +117,15 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     // default: where it fails it closes descriptor 0 on its way out, and the
     // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
     m_lib->set_option_string(m_mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
-    m_lib->set_option_string(m_mpv, engine::kAo,
-                             outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    // ZANTOR_AO_FILE=PATH writes what would be heard to PATH as a WAV file.
+    if (const QByteArray file = qgetenv("ZANTOR_AO_FILE"); !file.isEmpty()) {
+        m_lib->set_option_string(m_mpv, engine::kAo, "pcm");
+        m_lib->set_option_string(m_mpv, engine::kAoPcmFile, file.constData());
+        m_lib->set_option_string(m_mpv, engine::kAudioFormat, "s16");
+    } else {
+        m_lib->set_option_string(m_mpv, engine::kAo,
+                                 outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    }
     // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
     if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
         m_lib->set_option_string(m_mpv, engine::kTerminal, "yes");
@@ -437,6 +444,17 @@ MCIERROR EngineDevice::set(std::uint32_t flags, MCI_SET_PARMS *p)
         if (p->dwTimeFormat != MCI_FORMAT_FRAMES && p->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
             return MCIERR_BAD_TIME_FORMAT;
         m_timeFormat = p->dwTimeFormat;
+    } else if (flags & MCI_SET_AUDIO) {
+        const bool on = flags & MCI_SET_ON;
+        if (on == bool(flags & MCI_SET_OFF))
+            return on ? MCIERR_FLAGS_NOT_COMPATIBLE : MCIERR_MISSING_PARAMETER;
+        if (p->dwAudio > MCI_SET_AUDIO_RIGHT)
+            return MCIERR_OUTOFRANGE;
+        if (p->dwAudio != MCI_SET_AUDIO_RIGHT)
+            m_leftOn = on;
+        if (p->dwAudio != MCI_SET_AUDIO_LEFT)
+            m_rightOn = on;
+        applyChannels();
     } else {
         return MCIERR_MISSING_PARAMETER;
     }
@@ -613,6 +631,34 @@ void EngineDevice::applyVolume()
     const waveout::Level level = waveout::volume();
     double volume = (double(level.left) + double(level.right)) / 2.0 / 65535.0 * 100.0;
     m_lib->set_property(m_mpv, engine::kVolume, MPV_FORMAT_DOUBLE, &volume);
+}
+
+// The channel left on is heard on both outputs; with neither on, nothing is.
+void EngineDevice::applyChannels()
+{
+    const char *filter = ""; // no filter: both channels as they are
+    if (m_leftOn && !m_rightOn)
+        filter = "lavfi=[pan=stereo|c0=c0|c1=c0]";
+    else if (!m_leftOn && m_rightOn)
+        filter = "lavfi=[pan=stereo|c0=c1|c1=c1]";
+    else if (!m_leftOn && !m_rightOn)
+        filter = "lavfi=[volume=0]";
+    if (m_lib->set_property(m_mpv, engine::kAf, MPV_FORMAT_STRING, &filter) < 0) {
+        qCWarning(lcMci) << "the engine refused the channel filter" << filter;
+        return;
+    }
+    // Sound decoded ahead went through the old filter and would be heard
+    // first (all of a short clip). While not playing, a seek in place drops it.
+    if (m_state != State::Playing && !m_atEnd) {
+        const double at = timePos();
+        const QByteArray here = QByteArray::number(at, 'f', 3);
+        const char *args[] = {engine::kCmdSeek, here.constData(), engine::kSeekAbsoluteExact,
+                              nullptr};
+        drainEvents();
+        // Waited for, so its restart cannot end a later step's or seek's wait.
+        if (m_lib->command(m_mpv, args) >= 0)
+            waitForRestart(kSeekTimeoutMs, at);
+    }
 }
 
 double EngineDevice::timePos() const

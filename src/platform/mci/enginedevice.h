@@ -72,6 +72,7 @@ private:
     void onEndReached();
     void checkPlayTo();
     void applyVolume();
+    void applyChannels();
     void logDroppedFrames();
 
     double timePos() const;
@@ -111,6 +112,9 @@ private:
     QSize m_videoSize;
     double m_duration = 0;
     std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;
+    // Which source channels are heard; a new device hears both.
+    bool m_leftOn = true;
+    bool m_rightOn = true;
 
     QPointer<QObject> m_notifyTarget; // callback of the play that asked for a notification
     bool m_notifyPending = false;

@@ -30,6 +30,8 @@ inline constexpr const char *kKeepAspect = "keepaspect";
 inline constexpr const char *kAudioDisplay = "audio-display";
 inline constexpr const char *kVo = "vo";
 inline constexpr const char *kAo = "ao";
+inline constexpr const char *kAoPcmFile = "ao-pcm-file";
+inline constexpr const char *kAudioFormat = "audio-format";
 inline constexpr const char *kWid = "wid";
 
 // Properties
@@ -38,6 +40,7 @@ inline constexpr const char *kTimePos = "time-pos";
 inline constexpr const char *kDuration = "duration";
 inline constexpr const char *kEofReached = "eof-reached";
 inline constexpr const char *kVolume = "volume";
+inline constexpr const char *kAf = "af";
 inline constexpr const char *kWidth = "width";
 inline constexpr const char *kHeight = "height";
 inline constexpr const char *kVideoCodec = "video-codec";

@@ -1,0 +1,176 @@
+// Audio channels switched by command strings, measured on what the engine
+// writes: a stereo clip with a different tone on each side is played into a
+// WAV file and the energy of each tone is read on each output channel.
+#include "platform/mci/mci.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double kLeftTone = 440, kRightTone = 1000;
+
+struct Wav
+{
+    int rate = 0;
+    std::vector<double> left, right;
+};
+
+std::uint32_t le32(const char *p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// 16-bit stereo PCM; a data chunk whose size was never filled in runs to the end.
+Wav readWav(const QString &path)
+{
+    Wav wav;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return wav;
+    const QByteArray all = f.readAll();
+    int channels = 0;
+    for (qsizetype at = 12; at + 8 <= all.size();) {
+        const QByteArray id = all.mid(at, 4);
+        const std::uint32_t size = le32(all.constData() + at + 4);
+        const qsizetype body = at + 8;
+        if (id == "fmt " && body + 16 <= all.size()) {
+            channels = static_cast<unsigned char>(all[body + 2]);
+            wav.rate = int(le32(all.constData() + body + 4));
+        } else if (id == "data") {
+            const qsizetype end = (size == 0 || body + qsizetype(size) > all.size())
+                                      ? all.size()
+                                      : body + qsizetype(size);
+            if (channels != 2)
+                return Wav{};
+            for (qsizetype i = body; i + 4 <= end; i += 4) {
+                std::int16_t l, r;
+                std::memcpy(&l, all.constData() + i, 2);
+                std::memcpy(&r, all.constData() + i + 2, 2);
+                wav.left.push_back(l / 32768.0);
+                wav.right.push_back(r / 32768.0);
+            }
+            return wav;
+        }
+        at = body + qsizetype(size) + (size & 1);
+    }
+    return wav;
+}
+
+// Amplitude of the tone at frequency in samples (Goertzel).
+double toneAmplitude(const std::vector<double> &samples, int rate, double frequency)
+{
+    const double w = 2 * M_PI * frequency / rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (double x : samples) {
+        const double s = x + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return samples.empty() ? 0 : 2 * std::sqrt(std::max(power, 0.0)) / samples.size();
+}
+
+class ChannelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        clip = dir.filePath("tones.wav");
+        // 440 Hz on the left, 1000 Hz on the right, amplitude 1/8 each.
+        const int made = QProcess::execute(
+            "ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
+                       "sine=frequency=440:duration=1.5:sample_rate=48000[l];"
+                       "sine=frequency=1000:duration=1.5:sample_rate=48000[r];"
+                       "[l][r]join=inputs=2:channel_layout=stereo",
+                       clip});
+        ASSERT_EQ(made, 0) << "ffmpeg could not make the clip";
+    }
+
+    void TearDown() override { qunsetenv("ZANTOR_AO_FILE"); }
+
+    // Opens the clip with its sound going to out, sends the strings, plays it
+    // to the end and closes it.
+    Wav playInto(const QString &out, const std::vector<const char *> &strings)
+    {
+        qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
+        const QByteArray name = QFile::encodeName(clip);
+        MCI_OPEN_PARMS open;
+        open.lpstrElementName = name.constData();
+        EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT, &open), 0u);
+        if (!open.wDeviceID)
+            return {};
+        for (const char *s : strings)
+            EXPECT_EQ(mciSendString(s), 0u) << s;
+        MCI_STATUS_PARMS mode;
+        mode.dwItem = MCI_STATUS_MODE;
+        MCI_PLAY_PARMS play;
+        EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_PLAY, 0, &play), 0u);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, &mode);
+                return mode.dwReturn == MCI_MODE_STOP;
+            },
+            15000));
+        MCI_GENERIC_PARMS close;
+        EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT, &close), 0u);
+        return readWav(out);
+    }
+
+    QTemporaryDir dir;
+    QString clip;
+};
+
+TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> strings;
+        // Tones expected on the left and the right output (0: none).
+        double onLeft, onRight;
+    } cases[] = {
+        // What the channel key sends.
+        {"left only", {"set all  audio all off", "set all audio left on"}, kLeftTone, kLeftTone},
+        // A device opened afterwards hears the right channel again.
+        {"right only", {"set all audio left off"}, kRightTone, kRightTone},
+        {"off then on", {"set all audio all off", "set all  audio all on"}, kLeftTone, kRightTone},
+        {"none", {"set all audio left off", "set all audio right off"}, 0, 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Wav wav = playInto(dir.filePath(QString("out%1.wav").arg(n++)), c.strings);
+        ASSERT_GT(wav.rate, 0);
+        // Measured away from the clip's edges.
+        ASSERT_GT(wav.left.size(), size_t(wav.rate));
+        const size_t from = wav.rate / 2, to = wav.left.size() - wav.rate / 10;
+        const std::vector<double> outputs[] = {
+            std::vector<double>(wav.left.begin() + from, wav.left.begin() + to),
+            std::vector<double>(wav.right.begin() + from, wav.right.begin() + to)};
+        const double expected[] = {c.onLeft, c.onRight};
+        for (int side = 0; side < 2; ++side) {
+            for (double tone : {kLeftTone, kRightTone}) {
+                const double a = toneAmplitude(outputs[side], wav.rate, tone);
+                if (tone == expected[side])
+                    EXPECT_GT(a, 0.08) << "side " << side << " tone " << tone;
+                else
+                    EXPECT_LT(a, 0.005) << "side " << side << " tone " << tone;
+            }
+        }
+    }
+}
+
+} // namespace
