@@ -35,20 +35,6 @@ QByteArray pattern(int size, int seed)
     return b;
 }
 
-QByteArray readAll(Reader &r, int step)
-{
-    QByteArray all;
-    QByteArray buf(step, '\0');
-    for (;;) {
-        const std::int64_t n = r.Read(buf.data(), step);
-        if (n <= 0) {
-            EXPECT_EQ(n, 0) << "read error before the end";
-            return all;
-        }
-        all.append(buf.constData(), qsizetype(n));
-    }
-}
-
 // The checksum rule written out again, over sectors of `sectorSize` bytes whose
 // user data starts at `dataOffset`: the descriptor with the highest type code
 // from sector 16 up to the terminator.
@@ -233,7 +219,7 @@ TEST_F(CdioIso, ReaderYieldsTheFileInAnyStepAndSeeks)
     EXPECT_EQ(reader->Size(), content.size());
     for (int step : {777, 2048, 65536, 200000}) {
         ASSERT_TRUE(reader->Seek(0));
-        EXPECT_EQ(readAll(*reader, step), content) << step;
+        EXPECT_EQ(testtools::ReadToEnd(*reader, step), content) << step;
     }
     for (qsizetype at : {qsizetype(0), qsizetype(2047), qsizetype(65537), content.size() - 3}) {
         ASSERT_TRUE(reader->Seek(at));
@@ -415,7 +401,7 @@ TEST_F(CdioVcd, TrackReadsAsTheMpegProgramStream)
         const auto reader = disc->Open(track);
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->Size() % 2324, 0);
-        const QByteArray all = readAll(*reader, 10000);
+        const QByteArray all = testtools::ReadToEnd(*reader, 10000);
         ASSERT_EQ(all.size(), reader->Size());
         // The clips were muxed in 2324-byte packs: the track gives them back
         // whole, without subheaders, EDC or the empty margin sectors.
@@ -448,7 +434,7 @@ TEST_F(CdioVcd, TrackReadsOnAnotherThreadWhileTheDiscIsListed)
     std::thread engine([&] {
         for (int round = 0; round < 40; ++round) {
             reader->Seek(0);
-            if (readAll(*reader, 4096) != clip)
+            if (testtools::ReadToEnd(*reader, 4096) != clip)
                 ++wrongReads;
         }
         done = true;

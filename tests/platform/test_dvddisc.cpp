@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kPack = 2048;
 
-QByteArray readAll(Reader &r, int step)
-{
-    QByteArray all;
-    QByteArray buf(step, '\0');
-    for (;;) {
-        const std::int64_t n = r.Read(buf.data(), step);
-        if (n <= 0) {
-            EXPECT_EQ(n, 0) << "read error before the end";
-            return all;
-        }
-        all.append(buf.constData(), qsizetype(n));
-    }
-}
-
 // The packs of a program stream whose first packet has a PES header get the
 // scrambling bits "10" (even key) in that header, as an encrypted disc has them.
 QByteArray scramble(QByteArray vob)
@@ -197,7 +183,7 @@ TEST_F(DvdImage, LibdvdreadGivesEachVobItsOwnBytes)
                                     sizeOf);
         ASSERT_TRUE(r) << name;
         EXPECT_EQ(r->Size(), expected.size()) << name;
-        EXPECT_TRUE(readAll(*r, 5000) == expected) << name;
+        EXPECT_TRUE(testtools::ReadToEnd(*r, 5000) == expected) << name;
     }
 }
 
@@ -227,7 +213,7 @@ TEST_F(DvdImage, DiscReadsVobsExactlyOnBothImages)
             auto r = disc->Open(file);
             ASSERT_TRUE(r) << image << " " << file;
             EXPECT_EQ(r->Size(), expected.size()) << image << " " << file;
-            EXPECT_TRUE(readAll(*r, 3000) == expected) << image << " " << file;
+            EXPECT_TRUE(testtools::ReadToEnd(*r, 3000) == expected) << image << " " << file;
         }
     }
 }
@@ -279,8 +265,8 @@ TEST_F(DvdImage, TwoTitlesReadAtOnceOnTwoThreads)
     for (int round = 0; round < 5; ++round) {
         a->Seek(0);
         b->Seek(0);
-        std::thread other([&] { gotB = readAll(*b, 2048); });
-        gotA = readAll(*a, 1000);
+        std::thread other([&] { gotB = testtools::ReadToEnd(*b, 2048); });
+        gotA = testtools::ReadToEnd(*a, 1000);
         other.join();
         ASSERT_TRUE(gotA == vob("VTS_01_1.VOB")) << round;
         ASSERT_TRUE(gotB == vob("VTS_01_2.VOB")) << round;

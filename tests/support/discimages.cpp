@@ -40,6 +40,20 @@ bool WriteFile(const QString &path, const QByteArray &data)
     return true;
 }
 
+QByteArray ReadToEnd(drives::Reader &reader, int step)
+{
+    QByteArray all;
+    QByteArray buffer(step, '\0');
+    for (;;) {
+        const std::int64_t n = reader.Read(buffer.data(), step);
+        if (n <= 0) {
+            EXPECT_EQ(n, 0) << "read error before the end";
+            return all;
+        }
+        all.append(buffer.constData(), qsizetype(n));
+    }
+}
+
 QString Missing(const QStringList &programs)
 {
     QStringList missing;

@@ -2,6 +2,8 @@
 // programs, and video CD images of generated clips.
 #pragma once
 
+#include "platform/drives/drives.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,9 @@ bool Run(const QString &program, const QStringList &args, const QString &dir);
 QByteArray ReadFile(const QString &path);
 // Writes a file, making its folders; false, with a test failure, when it cannot.
 bool WriteFile(const QString &path, const QByteArray &data);
+// What a reader gives from where it stands to its end, read `step` bytes at a
+// time; a read error before the end fails the test.
+QByteArray ReadToEnd(drives::Reader &reader, int step);
 // The programs of the list that are not installed, joined by ", "; empty when all are.
 QString Missing(const QStringList &programs);
 // `tracks` MPEG-1 clips of `seconds` each (clip1.mpg, ...: a test picture with a
