@@ -195,11 +195,19 @@ MCIERROR EngineDevice::waitForOpen()
     QElapsedTimer clock;
     clock.start();
     bool started = false; // the engine has begun on an entry
+    MCIERROR failure = 0; // why the last entry that failed did
     for (;;) {
-        const qint64 left = kOpenTimeoutMs - clock.elapsed();
+        const qint64 waited = clock.elapsed();
+        const qint64 left = kOpenTimeoutMs - waited;
         if (left <= 0)
             return MCIERR_OPEN_TIMEOUT;
-        const mpv_event *ev = m_lib->wait_event(m_mpv, double(left) / 1000.0);
+        // Past a short while, wait in slices and let the program's windows live
+        // between them; it may also give the open up (the user quits).
+        if (waited >= kWaitQuietlyMs && !keepWaiting())
+            return MCIERR_DEVICE_NOT_READY;
+        const qint64 slice = waited >= kWaitQuietlyMs ? std::min<qint64>(left, kWaitSliceMs)
+                                                      : std::min(left, kWaitQuietlyMs - waited);
+        const mpv_event *ev = m_lib->wait_event(m_mpv, double(slice) / 1000.0);
         switch (ev->event_id) {
         case MPV_EVENT_START_FILE:
             started = true;
@@ -210,16 +218,18 @@ MCIERROR EngineDevice::waitForOpen()
         case MPV_EVENT_END_FILE: {
             // Any other end (a play list expanded, an entry skipped) leaves
             // the engine to go on with the next entry, or to go idle.
+            // A failed entry leaves the engine to try the next: the first
+            // playable entry of a list plays.
             const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR)
-                return errorFromEndFile(end->error);
+                failure = errorFromEndFile(end->error);
             break;
         }
         case MPV_EVENT_IDLE:
             // Idle after it began: every entry is done and none opened, as for
             // a play list with nothing playable in it.
             if (started)
-                return MCIERR_INVALID_FILE;
+                return failure ? failure : MCIERR_INVALID_FILE;
             break;
         case MPV_EVENT_SHUTDOWN:
             return MCIERR_DRIVER;
@@ -372,6 +382,10 @@ MCIERROR EngineDevice::seek(std::uint32_t flags, MCI_SEEK_PARMS *p)
     endPlayNotify(MCI_NOTIFY_ABORTED);
     pauseEngine();
     m_state = State::Stopped;
+    // Just opened and asked for the start: already there. A live stream,
+    // whose length reads 0, could not seek at all.
+    if (m_atStart && target == 0)
+        return 0;
     if (!seekTo(target, flags & MCI_WAIT))
         return MCIERR_DRIVER;
     return 0;
@@ -670,7 +684,8 @@ double EngineDevice::timePos() const
     double t = 0;
     if (m_lib->get_property(m_mpv, engine::kTimePos, MPV_FORMAT_DOUBLE, &t) < 0)
         return 0;
-    return std::clamp(t, 0.0, m_duration);
+    // A medium of unknown length (a live stream) has no end to stop at.
+    return m_duration > 0 ? std::clamp(t, 0.0, m_duration) : std::max(t, 0.0);
 }
 
 std::int64_t EngineDevice::unitsFromSeconds(double s) const
@@ -694,8 +709,9 @@ std::uint32_t EngineDevice::positionUnits() const
 {
     if (m_atEnd)
         return lengthUnits();
-    return std::min<std::uint32_t>(
-        std::uint32_t(std::max<std::int64_t>(unitsFromSeconds(timePos()), 0)), lengthUnits());
+    const auto units =
+        std::uint32_t(std::clamp<std::int64_t>(unitsFromSeconds(timePos()), 0, INT32_MAX));
+    return m_duration > 0 ? std::min(units, lengthUnits()) : units;
 }
 
 } // namespace mci

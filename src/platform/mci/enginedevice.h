@@ -37,6 +37,10 @@ public:
     // engine then draws the first frame once, at its final size. This is how
     // long an open may wait for the medium before giving up.
     static constexpr int kOpenTimeoutMs = 15000;
+    // An open waits this long before it starts calling the wait hook, then
+    // calls it once per slice.
+    static constexpr qint64 kWaitQuietlyMs = 100;
+    static constexpr qint64 kWaitSliceMs = 50;
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
 

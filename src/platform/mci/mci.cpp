@@ -139,4 +139,24 @@ std::vector<MCIDEVICEID> openDeviceIds()
     return ids;
 }
 
+namespace {
+WaitHook &waitHook()
+{
+    static WaitHook hook;
+    return hook;
+}
+} // namespace
+
+void setWaitHook(WaitHook hook)
+{
+    waitHook() = std::move(hook);
+}
+
+bool keepWaiting()
+{
+    // A copy: the hook may replace itself while it runs.
+    const WaitHook hook = waitHook();
+    return !hook || hook();
+}
+
 } // namespace mci

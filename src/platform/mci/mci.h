@@ -332,6 +332,15 @@ int openDeviceCount();
 // The ids of the open devices, lowest first ("all" in command strings).
 std::vector<MCIDEVICEID> openDeviceIds();
 
+// A device that waits long (an open on an address that is slow to answer)
+// calls the wait hook about every 50 ms once it has waited 100 ms, so the
+// program can keep its windows painting. The hook returns false to give the
+// wait up: the command then fails with MCIERR_DEVICE_NOT_READY. Empty by default.
+using WaitHook = std::function<bool()>;
+void setWaitHook(WaitHook hook);
+// Runs the hook; true when there is none.
+bool keepWaiting();
+
 // Starts loading the playback engine in the background, so that the first
 // open does not wait for it. Safe to call more than once.
 void preloadEngine();

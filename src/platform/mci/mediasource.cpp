@@ -28,6 +28,42 @@ bool isAsx(const QString &name)
 // Lists are small; anything bigger is not a play list.
 constexpr qint64 maxListSize = 4 * 1024 * 1024;
 
+// The references of a list's text in order, empty ones left out. Two forms
+// are served under .asx: the XML-like list (REF or ENTRYREF inside ENTRY, or
+// an ENTRY carrying HREF itself), and the redirector ("[Reference]", then
+// "Ref1=...", "Ref2=..." lines).
+QStringList listReferences(const QString &text)
+{
+    QStringList refs;
+    static const QRegularExpression iniHeader(QStringLiteral(R"(^\s*\[Reference\]\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::MultilineOption);
+    if (iniHeader.match(text).hasMatch()) {
+        static const QRegularExpression line(QStringLiteral(R"(^\s*Ref\d+\s*=(.*)$)"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(text); it.hasNext();) {
+            const QString target = it.next().captured(1).trimmed();
+            if (!target.isEmpty())
+                refs << target;
+        }
+        return refs;
+    }
+    // Real-world lists are often not well-formed XML: scan for the references.
+    static const QRegularExpression ref(
+        QStringLiteral(
+            R"re(<\s*(?:ref|entryref|entry)\b[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = ref.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString target =
+            decodeEntities(m.captured(1) + m.captured(2) + m.captured(3)).trimmed();
+        if (!target.isEmpty())
+            refs << target;
+    }
+    return refs;
+}
+
 // Reads the list at path and appends its entries to out. ancestors holds the
 // canonical paths of the lists being expanded around this one, so a list that
 // names itself, directly or through others, is not expanded again.
@@ -54,16 +90,7 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
     const QString text = QString::fromUtf8(bytes);
     const QDir folder = info.absoluteDir();
     ancestors << canonical;
-    // Real-world lists are often not well-formed XML: scan for the references.
-    static const QRegularExpression ref(
-        QStringLiteral(
-            R"re(<\s*(?:ref|entryref)\b[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (auto it = ref.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        QString target = decodeEntities(m.captured(1) + m.captured(2) + m.captured(3)).trimmed();
-        if (target.isEmpty())
-            continue;
+    for (QString target : listReferences(text)) {
         if (looksLikeAddress(target)) {
             const QUrl url(target);
             if (url.isLocalFile())
