@@ -13,8 +13,10 @@
 #include "packs/slider.h"
 #include "packs/volumecontrol.h"
 #include "platform/drives/drives.h"
+#include "platform/mci/mci.h"
 #include "platform/windows.h"
 #include "utilities/KemCDDiskf.h"
+#include "utilities/KemQUFm.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -106,7 +108,17 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     if (m_display)
         connect(m_display, &Txspf::FilesDropped, this,
                 shell::guarded([this](const QStringList &files) { AppendAndPlay(files); }));
+    m_kemQUFm1 = new TKemQUFm(this);
+    m_kemQUFm1->SetQueryStr(QStringLiteral("请在下面输入影片的超级链接："));
+    if (m_display)
+        m_display->installEventFilter(this);
+    mci::setWaitHook([this] { return WaitForDevice(); });
     FormCreate();
+}
+
+TMbFm::~TMbFm()
+{
+    mci::setWaitHook({});
 }
 
 void TMbFm::BuildLayout()
@@ -163,12 +175,12 @@ void TMbFm::BuildLayout()
     m_label2 = label(m_panel1, {92, 8}, QStringLiteral("L/2"), lit, small);
     m_label1 = label(m_panel1, {115, 8}, QStringLiteral("STERO"), Qt::red, small);
     m_label3 = label(m_panel1, {157, 8}, QStringLiteral("R/2"), lit, small);
-    auto *label11 = label(m_panel1, {93, 21}, QStringLiteral("财务软件欢迎下载试用 点击进入"),
-                          packs::fromBgr(packs::kPaleMint), font());
-    label11->resize(174, 12);
-    auto *label4 = label(m_panel1, {183, 9}, QStringLiteral("即将升级请关注"),
-                         packs::fromBgr(packs::kPaleMint), font());
-    label4->resize(84, 12);
+    m_label11 = label(m_panel1, {93, 21}, QStringLiteral("财务软件欢迎下载试用 点击进入"),
+                      packs::fromBgr(packs::kPaleMint), font());
+    m_label11->resize(174, 12);
+    m_label4 = label(m_panel1, {183, 9}, QStringLiteral("即将升级请关注"),
+                     packs::fromBgr(packs::kPaleMint), font());
+    m_label4->resize(84, 12);
 
     // Power key.
     QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, grey);
@@ -266,30 +278,6 @@ void TMbFm::BuildLayout()
     m_kemJMBK2->Loaded();
 }
 
-void TMbFm::BuildMenu()
-{
-    m_popupMenu1 = new QMenu(this);
-    QMenu *n1 = m_popupMenu1->addMenu(QStringLiteral("文件"));
-    m_n2 = shell::AddCommand(n1, QStringLiteral("打开文件播放"), [this] { N2Click(); });
-    m_n22 = shell::AddCommand(n1, QStringLiteral("文件列表播放"), [this] { N22Click(); });
-    n1->addSeparator();
-    m_n4 = shell::AddCommand(n1, QStringLiteral("退出"), [this] { N4Click(); });
-
-    QMenu *n19 = m_popupMenu1->addMenu(QStringLiteral("控制"));
-    m_n20 = shell::AddCommand(
-        n19, QStringLiteral("循环播放"), [this] { N20Click(); }, shell::Check::Unchecked);
-
-    // The view switches; which one is checked decides where a video is fitted.
-    BuildViewMenu();
-
-    if (m_display)
-        connect(m_display, &Txspf::PopupRequested, this,
-                [this](QPoint at) { m_popupMenu1->popup(at); });
-    if (m_fullScreen)
-        connect(m_fullScreen, &TMaxFm::PopupRequested, this,
-                [this](QPoint at) { m_popupMenu1->popup(at); });
-}
-
 void TMbFm::FormCreate()
 {
     // Qt paints every widget double-buffered; nothing to switch on.
@@ -324,17 +312,22 @@ void TMbFm::PlayFile(const QString &fileName)
     const QString ext = upperExtension(fileName);
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
     m_kemMedia1->SetFileName(fileName);
-    m_kemMedia1->Open();
+    if (!OpenMedium())
+        return;
     m_kemMedia1->Play();
-    if (ext != QLatin1String(".MP3")) {
-        if (m_n13->isChecked() && m_display)
-            m_kemMedia1->SetDisplayRect(
-                QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
-        if (m_n12->isChecked() && m_fullScreen)
-            m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
-    }
+    if (ext != QLatin1String(".MP3"))
+        FitVideoToView();
     m_slider3->SetMaxValue(m_kemMedia1->Length());
     StartStatusTimer();
+}
+
+void TMbFm::FitVideoToView()
+{
+    if (m_n13->isChecked() && m_display)
+        m_kemMedia1->SetDisplayRect(
+            QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
+    if (m_n12->isChecked() && m_fullScreen)
+        m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
 }
 
 void TMbFm::N2Click()

@@ -20,6 +20,7 @@ class QToolButton;
 class TAALabel;
 class TKemCDDisk;
 class TKemJMBK;
+class TKemQUFm;
 class TLcdDisplay;
 class TMaxFm;
 class TSlider;
@@ -32,6 +33,7 @@ class TMbFm : public QWidget
     Q_OBJECT
 public:
     TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *parent = nullptr);
+    ~TMbFm() override;
 
     // The open-and-play routine every list, disc and file command goes through.
     // Errors of the media device pass to the caller.
@@ -43,6 +45,13 @@ public:
     void KemBUTTT1Click();
     void KemBmB23Click(); // the function key: the command menu above itself
     void KemBmB21Click(); // the channel key: both, left only, right only
+    void N441001Click();  // "精密44100赫兹"
+    void N220501Click();  // "正常22050赫兹"
+    void N10Click();      // "打开超级链接": play an address the user types
+    void N5Click();       // the web page, from the menu
+    void Label11Click();  // the web page, from the status display
+    void Label4Click();
+    void N9Click(); // "关于"
 
     // Transport.
     void Timer1Timer();
@@ -89,6 +98,7 @@ public:
 
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
+    TKemQUFm *KemQUFm1() const { return m_kemQUFm1; }
     QAction *N12() const { return m_n12; }
     QAction *N13() const { return m_n13; }
     QAction *N20() const { return m_n20; }
@@ -114,6 +124,8 @@ public:
     QLabel *Label1() const { return m_label1; } // "STERO"
     QLabel *Label2() const { return m_label2; } // "L/2"
     QLabel *Label3() const { return m_label3; } // "R/2"
+    QLabel *Label11() const { return m_label11; }
+    QLabel *Label4() const { return m_label4; }
 
     // Playback state.
     QString CurrentFile;
@@ -137,6 +149,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -145,6 +158,15 @@ private:
     void BuildMenu();
     void BuildTransport();
     void BuildViewMenu();
+    void BuildOtherMenus();
+    // Fits the picture to the view that is checked, as every medium is shown.
+    void FitVideoToView();
+    // Opens the medium named by the device's fields. While the engine waits
+    // long (a slow address), the windows keep painting and only the power key
+    // takes input. False when the open was given up because the program is
+    // closing; other failures raise the device's error.
+    bool OpenMedium();
+    bool WaitForDevice();
     // The first CD-ROM drive from c: on; its letter in DriveLetter.
     bool FindCDDrive();
     void ArmDiscMonitor();
@@ -183,6 +205,8 @@ private:
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;
     QLabel *m_label3 = nullptr;
+    QLabel *m_label11 = nullptr;
+    QLabel *m_label4 = nullptr;
     TAALabel *m_aaLabel1 = nullptr;
     TSlider *m_slider2 = nullptr;
     TSlider *m_slider3 = nullptr;
@@ -196,6 +220,10 @@ private:
     QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
+    TKemQUFm *m_kemQUFm1 = nullptr;
+    bool m_closing = false; // the display screen was closed: the program ends
+    bool m_opening = false; // inside OpenMedium
+    bool m_pumping = false; // inside WaitForDevice
     int m_plateLabelLeft = 26;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
@@ -211,6 +239,9 @@ private:
     QAction *m_n1691 = nullptr;
     QAction *m_n24 = nullptr;
     QAction *m_n22 = nullptr;
+    QAction *m_n10 = nullptr;
+    QAction *m_n441001 = nullptr;
+    QAction *m_n220501 = nullptr;
     QTimer *m_timer1 = nullptr;
     QTimer *m_statusTimer = nullptr;
 };

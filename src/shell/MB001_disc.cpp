@@ -87,6 +87,11 @@ void TMbFm::KemCDDisk1SNChanged()
 {
     if (m_kemCDDisk1->DiskSerial() == QLatin1String("00000000"))
         return; // taken out
+    // A disc that goes in while another medium is opening starts after it.
+    if (m_opening) {
+        QTimer::singleShot(500, this, shell::guarded([this] { KemCDDisk1SNChanged(); }));
+        return;
+    }
     AutoAdvance = true;
     KemBUTT1Click();
 }
