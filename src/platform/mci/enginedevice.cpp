@@ -43,7 +43,9 @@ const char *const kOptions[][2] = {
     {engine::kAudioFallbackToNull, "yes"},
     {engine::kHrSeek, "yes"},
     {engine::kHrSeekDemuxerOffset, "1"},
-    {engine::kNetworkTimeout, "10"},
+    // Longer than the open bound, so that an address that never answers
+    // fails by that bound and its text; a stream that stalls later ends here.
+    {engine::kNetworkTimeout, "30"},
     // The software output scales with bicubic rather than the engine's
     // default lanczos: a third less work when a video CD's 352 x 288 is
     // enlarged to the display, with a picture hard to tell apart.
