@@ -62,9 +62,12 @@ void TMbFm::Timer1Timer()
     // The end of an item is seen as "within one unit of the length": this relies on
     // the device reporting position = length once it has played to the end
     // (the engine device does so; its engine alone would stop a frame short).
+    // A medium of unknown length (a live stream) reads length 0: it has ended
+    // only when the device has stopped at its end.
     const TDeviceMode mode = m_kemMedia1->Mode();
-    if ((mode == dmStopped || mode == dmPlaying) && AutoAdvance &&
-        m_kemMedia1->Length() - m_kemMedia1->Position() <= 1) {
+    const std::int32_t length = mode == dmStopped || mode == dmPlaying ? m_kemMedia1->Length() : 0;
+    const bool ended = length > 0 ? length - m_kemMedia1->Position() <= 1 : mode == dmStopped;
+    if (AutoAdvance && ended) {
         if (!NextItem()) {
             // An empty list has nothing to move on to: stop looking.
             AutoAdvance = false;

@@ -115,6 +115,21 @@ TEST_F(TransportTest, TheTimerAdvancesWithinOneUnitOfTheEndOnly)
     EXPECT_EQ(lastOpened(), paths[0].toStdString()) << "the play list wraps to its first entry";
 }
 
+TEST_F(TransportTest, AMediumOfUnknownLengthEndsOnlyWhenTheDeviceStops)
+{
+    // A live stream reads length 0 however long it has played.
+    const QStringList paths = playing({"live.asx", "b.avi"});
+    mci.setStatus(MCI_STATUS_LENGTH, 0);
+    for (std::uint32_t position : {0u, 250u, 5000u}) {
+        mci.setStatus(MCI_STATUS_POSITION, position);
+        panel()->Timer1Timer();
+        EXPECT_EQ(lastOpened(), paths[0].toStdString()) << "at position " << position;
+    }
+    mci.setMode(MCI_MODE_STOP);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[1].toStdString());
+}
+
 TEST_F(TransportTest, APausedDeviceAtTheEndNeverAdvances)
 {
     const QStringList paths = playing({"a.avi", "b.avi"});
