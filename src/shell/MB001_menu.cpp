@@ -17,48 +17,29 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-namespace {
-
-QMenu *subMenu(QMenu *parent, const char *name, const QString &caption)
-{
-    QMenu *menu = parent->addMenu(caption);
-    menu->menuAction()->setObjectName(QLatin1String(name));
-    return menu;
-}
-
-QAction *named(QAction *action, const char *name)
-{
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-void separator(QMenu *menu, const char *name)
-{
-    named(menu->addSeparator(), name);
-}
-
-} // namespace
-
 void TMbFm::BuildMenu()
 {
     using shell::AddCommand;
     using shell::Check;
+    using shell::Named;
+    using shell::Separator;
+    using shell::SubMenu;
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 
-    QMenu *n1 = subMenu(m_popupMenu1, "N1", QStringLiteral("文件"));
-    m_n2 = named(AddCommand(n1, QStringLiteral("打开文件播放"), [this] { N2Click(); }), "N2");
-    m_n22 = named(AddCommand(n1, QStringLiteral("文件列表播放"), [this] { N22Click(); }), "N22");
-    m_n10 = named(AddCommand(n1, QStringLiteral("打开超级链接"), [this] { N10Click(); }), "N10");
-    separator(n1, "N3");
-    m_n4 = named(AddCommand(n1, QStringLiteral("退出"), [this] { N4Click(); }), "N4");
+    QMenu *n1 = SubMenu(m_popupMenu1, "N1", QStringLiteral("文件"));
+    m_n2 = Named(AddCommand(n1, QStringLiteral("打开文件播放"), [this] { N2Click(); }), "N2");
+    m_n22 = Named(AddCommand(n1, QStringLiteral("文件列表播放"), [this] { N22Click(); }), "N22");
+    m_n10 = Named(AddCommand(n1, QStringLiteral("打开超级链接"), [this] { N10Click(); }), "N10");
+    Separator(n1, "N3");
+    m_n4 = Named(AddCommand(n1, QStringLiteral("退出"), [this] { N4Click(); }), "N4");
 
-    QMenu *n19 = subMenu(m_popupMenu1, "N19", QStringLiteral("控制"));
-    m_n20 = named(AddCommand(
+    QMenu *n19 = SubMenu(m_popupMenu1, "N19", QStringLiteral("控制"));
+    m_n20 = Named(AddCommand(
                       n19, QStringLiteral("循环播放"), [this] { N20Click(); }, Check::Unchecked),
                   "N20");
     // Looping within a section was never offered.
-    named(n19->addAction(QStringLiteral("段内循环")), "N21")->setVisible(false);
+    Named(n19->addAction(QStringLiteral("段内循环")), "N21")->setVisible(false);
 
     // The view switches; which one is checked decides where a video is fitted.
     BuildViewMenu();
@@ -76,22 +57,25 @@ void TMbFm::BuildOtherMenus()
 {
     using shell::AddCommand;
     using shell::Check;
-    QMenu *n7 = subMenu(m_popupMenu1, "N7", QStringLiteral("音频"));
-    m_n441001 = named(
+    using shell::Named;
+    using shell::Separator;
+    using shell::SubMenu;
+    QMenu *n7 = SubMenu(m_popupMenu1, "N7", QStringLiteral("音频"));
+    m_n441001 = Named(
         AddCommand(
             n7, QStringLiteral("精密44100赫兹"), [this] { N441001Click(); }, Check::Unchecked),
         "N441001");
-    m_n220501 = named(
+    m_n220501 = Named(
         AddCommand(
             n7, QStringLiteral("正常22050赫兹"), [this] { N220501Click(); }, Check::Unchecked),
         "N220501");
 
-    QMenu *n8 = subMenu(m_popupMenu1, "N8", QStringLiteral("网页"));
-    named(AddCommand(n8, QStringLiteral("财务软件欢迎下载（免费试用）"), [this] { N5Click(); }),
+    QMenu *n8 = SubMenu(m_popupMenu1, "N8", QStringLiteral("网页"));
+    Named(AddCommand(n8, QStringLiteral("财务软件欢迎下载（免费试用）"), [this] { N5Click(); }),
           "N5");
 
-    QMenu *n6 = subMenu(m_popupMenu1, "N6", QStringLiteral("帮助"));
-    named(AddCommand(n6, QStringLiteral("关于"), [this] { N9Click(); }), "N9");
+    QMenu *n6 = SubMenu(m_popupMenu1, "N6", QStringLiteral("帮助"));
+    Named(AddCommand(n6, QStringLiteral("关于"), [this] { N9Click(); }), "N9");
 
     // The two labels of the status display lead to the web page as well.
     for (QLabel *link : {m_label11, m_label4}) {

@@ -18,25 +18,33 @@
 
 void TMbFm::BuildViewMenu()
 {
-    QMenu *n11 = m_popupMenu1->addMenu(QStringLiteral("视频"));
     using shell::AddCommand;
     using shell::Check;
-    m_n12 = AddCommand(
-        n11, QStringLiteral("全屏幕显示"), [this] { N12Click(); }, Check::Unchecked);
-    m_n13 = AddCommand(
-        n11, QStringLiteral("视窗显示"), [this] { N13Click(); }, Check::Checked);
-    m_n16 = AddCommand(
-        n11, QStringLiteral("总在最前"), [this] { N16Click(); }, Check::Unchecked);
-    m_n17 = AddCommand(n11, QStringLiteral("原始尺寸"), [this] { N17Click(); });
-    m_n1691 = AddCommand(
-        n11, QStringLiteral("全屏16:9屏幕"), [this] { N1691Click(); }, Check::Unchecked);
+    using shell::Named;
+    QMenu *n11 = shell::SubMenu(m_popupMenu1, "N11", QStringLiteral("视频"));
+    m_n12 = Named(AddCommand(
+                      n11, QStringLiteral("全屏幕显示"), [this] { N12Click(); }, Check::Unchecked),
+                  "N12");
+    m_n13 = Named(AddCommand(
+                      n11, QStringLiteral("视窗显示"), [this] { N13Click(); }, Check::Checked),
+                  "N13");
+    m_n16 = Named(AddCommand(
+                      n11, QStringLiteral("总在最前"), [this] { N16Click(); }, Check::Unchecked),
+                  "N16");
+    m_n17 = Named(AddCommand(n11, QStringLiteral("原始尺寸"), [this] { N17Click(); }), "N17");
+    m_n1691 =
+        Named(AddCommand(
+                  n11, QStringLiteral("全屏16:9屏幕"), [this] { N1691Click(); }, Check::Unchecked),
+              "N1691");
     m_n1691->setVisible(false);
-    n11->addSeparator();
-    m_n14 = AddCommand(n11, QStringLiteral("显示面板"), [this] { N14Click(); });
-    m_n15 = AddCommand(n11, QStringLiteral("隐藏面板"), [this] { N15Click(); });
-    n11->addSeparator();
-    m_n24 = AddCommand(
-        n11, QStringLiteral("隐藏视窗屏幕"), [this] { N24Click(); }, Check::Unchecked);
+    shell::Separator(n11, "N18");
+    m_n14 = Named(AddCommand(n11, QStringLiteral("显示面板"), [this] { N14Click(); }), "N14");
+    m_n15 = Named(AddCommand(n11, QStringLiteral("隐藏面板"), [this] { N15Click(); }), "N15");
+    shell::Separator(n11, "N23");
+    m_n24 =
+        Named(AddCommand(
+                  n11, QStringLiteral("隐藏视窗屏幕"), [this] { N24Click(); }, Check::Unchecked),
+              "N24");
 
     // The panel's plate drags the panel; moves count also without a press.
     m_kemJMBK1->setMouseTracking(true);

@@ -27,4 +27,23 @@ QAction *AddCommand(QMenu *menu, const QString &text, F handler, Check check = C
     return action;
 }
 
+// Items carry their menu names (N1, N12, ...), so they can be found by name.
+inline QAction *Named(QAction *action, const char *name)
+{
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+inline QMenu *SubMenu(QMenu *parent, const char *name, const QString &caption)
+{
+    QMenu *menu = parent->addMenu(caption);
+    Named(menu->menuAction(), name);
+    return menu;
+}
+
+inline void Separator(QMenu *menu, const char *name)
+{
+    Named(menu->addSeparator(), name);
+}
+
 } // namespace shell

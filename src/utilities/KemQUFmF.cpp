@@ -26,6 +26,7 @@ TKemQUForm::TKemQUForm(QWidget *parent)
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setGeometry(16, 32, 249, 20);
     m_edit1->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
+    m_edit1->setFocus(); // also where the window manager gives no activation
 
     m_label1 = new QLabel(QStringLiteral("下面是填写的内容："), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
