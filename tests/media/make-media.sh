@@ -4,7 +4,7 @@ set -euo pipefail
 out=${1:?output folder}
 mkdir -p "$out"
 cd "$out"
-[ -f .done-v1 ] && exit 0
+[ -f .done-v3 ] && exit 0
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
@@ -25,6 +25,11 @@ for c in red green blue; do
        -f lavfi -i "sine=frequency=330:duration=2" \
        -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 64k "$c.avi"
 done
+# MPEG transport stream, 20 s: sent at about real time with no length, it
+# stands for a live stream.
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=20" \
+   -f lavfi -i "sine=frequency=440:duration=20" \
+   -c:v mpeg2video -b:v 200k -g 12 -c:a mp2 -b:a 64k -f mpegts live.ts
 # An XML play list of two of them, one by a relative path, one nested.
 cat > list.asx <<'ASX'
 <ASX version="3.0">
@@ -40,4 +45,4 @@ ASX
 : > empty.avi
 echo "this is not a video" > text.avi
 mkdir -p folder.avi
-touch .done-v1
+touch .done-v3

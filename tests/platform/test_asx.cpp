@@ -76,6 +76,36 @@ TEST_F(AsxReader, ReadsEveryQuotingAndSpellingOfAReferenceInOrder)
                      "after-other-attribute.mp3", "across-lines.vob"}));
 }
 
+TEST_F(AsxReader, ReadsTheEntryHrefAndTheRedirectorForms)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QStringList entries; // local names, or addresses as they stand
+    } cases[] = {
+        {"entry-href.asx",
+         R"(<asx version="3.0"><entry href="first.wmv"/><Entry HREF='second.asf'>)"
+         R"(<title>x</title></Entry><entry href=""/></asx>)",
+         {"first.wmv", "second.asf"}},
+        {"redirector-crlf.asx",
+         "[Reference]\r\nRef1=http://127.0.0.1:8080/live.asf\r\nRef2=backup.wmv\r\n",
+         {"http://127.0.0.1:8080/live.asf", "backup.wmv"}},
+        {"redirector-lf.asx",
+         "\n[reference]\nref1=\nRef2=fd://0\nRef3=av://lavfi:sine\nRef4= spaced.wmv \n"
+         "Ref5=mms://example.com/tv\n",
+         {"spaced.wmv", "mms://example.com/tv"}},
+        {"redirector-no-refs.asx", "[Reference]\r\nBandwidth=1\r\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const QString &e : c.entries)
+            expected << (mci::looksLikeAddress(e) ? e : path(e));
+        EXPECT_EQ(mci::parseAsx(write(QString::fromLatin1(c.name), c.text)), expected);
+    }
+}
+
 TEST_F(AsxReader, DecodesEntitiesOnceInReferences)
 {
     const struct
