@@ -4,6 +4,7 @@
 #include "docking.h"
 #include "listrules.h"
 #include "media/KemMEDIAP.h"
+#include "utilities/KemAPIF.h"
 
 #include <QString>
 #include <QWidget>
@@ -99,6 +100,7 @@ public:
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     TKemQUFm *KemQUFm1() const { return m_kemQUFm1; }
+    const TKemAPIC *KemAPIC1() const { return &m_kemAPIC1; }
     QAction *N12() const { return m_n12; }
     QAction *N13() const { return m_n13; }
     QAction *N20() const { return m_n20; }
@@ -221,6 +223,7 @@ private:
     TKemMedia *m_kemMedia1 = nullptr;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
+    TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it
     bool m_closing = false; // the display screen was closed: the program ends
     bool m_opening = false; // inside OpenMedium
     bool m_pumping = false; // inside WaitForDevice
