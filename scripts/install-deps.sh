@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test the player.
-# Usage: scripts/install-deps.sh [--bench]
+# Usage: scripts/install-deps.sh [--bench | --sanitize]
 set -euo pipefail
 
 pkgs=(
@@ -12,6 +12,9 @@ pkgs=(
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
     fonts-wqy-microhei fonts-dejavu-core
 )
+if [ "${1:-}" = "--sanitize" ]; then
+    pkgs+=(clang libclang-rt-14-dev)
+fi
 if [ "${1:-}" = "--bench" ]; then
     pkgs+=(mpv vlc-bin vlc-plugin-base vlc-plugin-video-output time procps)
 fi
