@@ -155,7 +155,7 @@ void TKemMedia::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &pal = palette();
-    // Behind the buttons only when some are hidden or none is visible.
+    // The face shows only where no button lies: an empty bar, or one sized while updating.
     painter.fillRect(rect(), BtnFace(pal));
     painter.setPen(WindowFrame(pal));
     painter.setBrush(Qt::NoBrush);

@@ -102,10 +102,10 @@ TEST(MediaBarLayout, SnapsTheWidthToWholeButtonsSharingABorderColumn)
         int count, width, height;
         mediabar::BarFit fit;
     };
+    // Too narrow: raised to nine 29-pixel buttons. Too wide: rounded down to
+    // whole buttons. Too low: raised to 20.
     const Case cases[] = {
-        {9, 240, 30, {27, 253, 30}}, // too narrow: raised to nine 29-pixel buttons
-        {9, 253, 30, {29, 253, 30}}, {9, 300, 10, {34, 298, 20}}, // rounded down to whole buttons;
-                                                                  // height raised
+        {9, 240, 30, {27, 253, 30}}, {9, 253, 30, {29, 253, 30}},  {9, 300, 10, {34, 298, 20}},
         {8, 253, 30, {32, 249, 30}}, {1, 253, 30, {253, 253, 30}}, {1, 10, 30, {10, 29, 30}},
     };
     for (const Case &c : cases) {
