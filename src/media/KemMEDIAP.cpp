@@ -1,7 +1,7 @@
 #include "KemMEDIAP.h"
+#include "KemMEDIAP_layout.h"
 
 #include <QByteArray>
-#include <QPainter>
 
 namespace {
 
@@ -22,7 +22,10 @@ TKemMedia::TKemMedia(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    resize(240, 30);
+    // The bar keeps the size its buttons snap to; a layout must not stretch it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    LoadGlyphs();
+    SetBarSize(240, 30);
 }
 
 TKemMedia::~TKemMedia()
@@ -537,7 +540,12 @@ void TKemMedia::SetVisibleButtons(TButtonSet buttons)
     m_visibleButtons = buttons;
     for (int i = 0; i < kButtonCount; ++i)
         m_buttons[i].Visible = buttons.contains(TMPBtnType(i));
-    update();
+    if (m_updating) {
+        m_buttonWidth = mediabar::ButtonWidthFor(width(), VisibleButtonCount());
+        update();
+    } else {
+        AdjustWidth();
+    }
 }
 
 void TKemMedia::SetEnabledButtons(TButtonSet buttons)
@@ -642,13 +650,4 @@ void TKemMedia::Notified(const MciNotifyEvent &event)
         break;
     }
     FireNotify();
-}
-
-void TKemMedia::paintEvent(QPaintEvent *)
-{
-    // Placeholder until the button bar draws itself: face colour and a frame.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    painter.setPen(palette().windowText().color());
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -144,6 +145,8 @@ private:
     QString m_message;
 };
 
+class QPainter;
+
 class TKemMedia : public QWidget
 {
     Q_OBJECT
@@ -241,6 +244,29 @@ public:
     TMPBtnType CurrentButton() const { return m_currentButton; }
     void ApplyAutoButtons();
 
+    // The button bar (KemMEDIAP_bar.cpp). CurrentRect is the pressed button's
+    // bounds: its right column (left + ButtonWidth) lies outside it.
+    std::int32_t ButtonWidth() const { return m_buttonWidth; }
+    QPoint MinButtonSize() const { return m_minButtonSize; }
+    QRect CurrentRect() const { return m_currentRect; }
+    bool MousePressed() const { return m_mousePressed; }
+    bool ButtonDown() const { return m_buttonDown; }
+    int VisibleButtonCount() const;
+    void AdjustWidth();
+    // Runs CurrentButton's operation unless OnClick vetoes it.
+    void ClickButton();
+    // The updating state: while in it, a change of size or of the visible
+    // buttons leaves the width alone; Updated() fits it again.
+    void Updating();
+    void Updated();
+    bool InUpdatingState() const { return m_updating; }
+    QSize sizeHint() const override { return size(); }
+
+    // Where an error raised by a button's operation goes, since it may not
+    // cross the event loop: a message box unless replaced (tests capture it).
+    using ErrorHandler = std::function<void(const QString &text)>;
+    static void SetErrorHandler(ErrorHandler handler);
+
     virtual void UpdateAutoButtons(TMPBtnType button);
     virtual void FireClick(TMPBtnType button, bool &DoDefault);
     virtual void FirePostClick(TMPBtnType button);
@@ -255,6 +281,14 @@ signals:
 protected:
     void customEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void ReadCapabilities();
 
 private:
@@ -269,6 +303,16 @@ private:
     void Notified(const MciNotifyEvent &event);
     void WatchDisplay(QWidget *display);
     void DisplayDestroyed(QObject *object);
+    // The bar
+    void LoadGlyphs();
+    void DrawButton(QPainter &painter, TMPBtnType button, int x);
+    void FitSize();
+    void SetBarSize(int width, int height);
+    bool ButtonUsable(TMPBtnType button) const;
+    void Press(int x);
+    void Release();
+    void KeyDown(int key);
+    void RepaintButton(int left);
 
     std::array<TButtonInfo, kButtonCount> m_buttons;
     TButtonSet m_visibleButtons = TButtonSet::all();
@@ -283,6 +327,7 @@ private:
     std::int32_t m_buttonWidth = 0;
     QPoint m_minButtonSize;
     TMPBtnType m_focusedButton = btPlay;
+    bool m_updating = false;
 
     bool m_deviceOpen = false;
     bool m_canPlay = false;
