@@ -10,7 +10,7 @@ pkgs=(
     libcdio-dev libiso9660-dev libudf-dev libdvdread-dev
     libgtest-dev googletest
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
-    fonts-wqy-microhei fonts-dejavu-core
+    fonts-wqy-microhei fonts-dejavu-core python3
 )
 if [ "${1:-}" = "--sanitize" ]; then
     pkgs+=(clang libclang-rt-14-dev)

@@ -2,6 +2,8 @@
 
 #include "Maxf.h"
 #include "XSPFM.h"
+#include "controls/KemBUTTF.h"
+#include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
 #include "drops.h"
 #include "guard.h"
@@ -15,6 +17,7 @@
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/windows.h"
+#include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
 
@@ -29,7 +32,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -58,15 +60,14 @@ QLabel *label(QWidget *parent, QPoint at, const QString &text, QColor colour, co
     return l;
 }
 
-QToolButton *button(QWidget *parent, QRect geometry, const QString &text, const QString &hint)
+template <class Key>
+Key *key(QWidget *parent, QRect geometry, const QString &picture, const QString &hint)
 {
-    auto *b = new QToolButton(parent);
-    b->setGeometry(geometry);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(false);
-    return b;
+    auto *k = new Key(parent);
+    k->setGeometry(geometry);
+    k->setToolTip(hint);
+    skin::SetUpKey(k, picture);
+    return k;
 }
 
 QString upperExtension(const QString &fileName)
@@ -126,19 +127,22 @@ void TMbFm::BuildLayout()
     const QColor grey = packs::fromBgr(packs::kLightGrey);
     const QColor silver(192, 192, 192);
 
+    // The moulded plate: seven raised lines on each edge, without the plain
+    // panel's own bevel.
     m_kemJMBK1 = new TKemJMBK(this);
     m_kemJMBK1->setGeometry(0, 0, kWidth, kHeight);
+    m_kemJMBK1->SetKemSZT(true);
+    m_kemJMBK1->SetSWSI(6);
+    m_kemJMBK1->SetSFYD(false);
     m_kemJMBK1->SetColor(packs::kLightGrey);
+    m_kemJMBK1->SetBevelOuter(TKemJMBK::TBevelCut::bvNone);
     m_kemJMBK1->setToolTip(QStringLiteral("MEDIA播放器"));
 
-    auto *image1 = new QLabel(QStringLiteral("VIDEO CD PLAYER"), m_kemJMBK1);
-    image1->setGeometry(479, 12, 108, 19);
-    QFont lettering(QStringLiteral("DejaVu Sans"));
-    lettering.setPixelSize(11);
-    lettering.setBold(true);
-    lettering.setItalic(true);
-    image1->setFont(lettering);
-    image1->setAlignment(Qt::AlignCenter);
+    // The lettering sizes itself to its picture.
+    m_image1 = new QLabel(m_kemJMBK1);
+    m_image1->move(479, 12);
+    m_image1->setPixmap(skin::Picture(QStringLiteral("made-in-china"), devicePixelRatioF()));
+    m_image1->adjustSize();
 
     const QRect bevels[] = {{240, 13, 53, 29}, {298, 66, 6, 29},  {429, 45, 26, 16},
                             {481, 33, 100, 4}, {299, 14, 102, 5}, {299, 23, 102, 5},
@@ -184,9 +188,9 @@ void TMbFm::BuildLayout()
 
     // Power key.
     QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, grey);
-    m_kemBUTTT1 =
-        button(panel4, {0, 0, 61, 35}, QStringLiteral("POWER"), QStringLiteral("关闭MEDIA播放器"));
-    connect(m_kemBUTTT1, &QToolButton::clicked, this, shell::guarded([this] { KemBUTTT1Click(); }));
+    m_kemBUTTT1 = key<TKemBUTTT>(panel4, {0, 0, 61, 35}, QStringLiteral("key-power"),
+                                 QStringLiteral("关闭MEDIA播放器"));
+    connect(m_kemBUTTT1, &TKemBUTTT::clicked, this, shell::guarded([this] { KemBUTTT1Click(); }));
 
     // Disc display.
     auto *panel5 = new QFrame(m_kemJMBK1);
@@ -195,7 +199,17 @@ void TMbFm::BuildLayout()
     m_panel6 = panel(m_kemJMBK1, {91, 15, 131, 29}, false, grey);
     m_kemJMBK2 = new TKemJMBK(m_panel6);
     m_kemJMBK2->setGeometry(0, 0, 131, 29);
+    m_kemJMBK2->SetKemSZT(true);
+    m_kemJMBK2->SetSWSI(3);
+    m_kemJMBK2->SetSFYD(false);
     m_kemJMBK2->SetColor(packs::kLightGrey);
+    QFont plateFont(QStringLiteral("MS Sans Serif"));
+    plateFont.setPixelSize(13);
+    plateFont.setBold(true);
+    m_kemJMBK2->setFont(plateFont);
+    QPalette platePalette = m_kemJMBK2->palette();
+    platePalette.setColor(QPalette::WindowText, packs::fromBgr(13427694));
+    m_kemJMBK2->setPalette(platePalette);
     m_aaLabel1 = new TAALabel(m_kemJMBK2);
     m_aaLabel1->setGeometry(26, 4, 79, 20);
     m_aaLabel1->SetCaption(QStringLiteral("MEDIA CD"));
@@ -213,9 +227,9 @@ void TMbFm::BuildLayout()
 
     // Door key.
     QFrame *panel8 = panel(m_kemJMBK1, {241, 14, 51, 27}, false, grey);
-    m_kemBUTTT2 =
-        button(panel8, {-1, -1, 50, 26}, QStringLiteral("▲"), QStringLiteral("弹出/关上光驱"));
-    connect(m_kemBUTTT2, &QToolButton::clicked, this, shell::guarded([this] { KemBUTTT2Click(); }));
+    m_kemBUTTT2 = key<TKemBUTTT>(panel8, {-1, -1, 50, 26}, QStringLiteral("key-eject"),
+                                 QStringLiteral("弹出/关上光驱"));
+    connect(m_kemBUTTT2, &TKemBUTTT::clicked, this, shell::guarded([this] { KemBUTTT2Click(); }));
 
     // Volume and position sliders.
     QFrame *panel9 = panel(m_kemJMBK1, {298, 44, 126, 17}, true, grey);
@@ -239,10 +253,12 @@ void TMbFm::BuildLayout()
 
     // Channel and function keys.
     QFrame *panel11 = panel(m_kemJMBK1, {408, 12, 65, 26}, true, silver);
-    m_kemBUTT9 = button(panel11, {2, 1, 30, 22}, QStringLiteral("声"), QStringLiteral("声道"));
-    connect(m_kemBUTT9, &QToolButton::clicked, this, shell::guarded([this] { KemBmB21Click(); }));
-    m_kemBUTT11 = button(panel11, {32, 1, 30, 22}, QStringLiteral("功"), QStringLiteral("功能"));
-    connect(m_kemBUTT11, &QToolButton::clicked, this, shell::guarded([this] { KemBmB23Click(); }));
+    m_kemBUTT9 =
+        key<TKemBUTT>(panel11, {2, 1, 30, 22}, QStringLiteral("key-plain"), QStringLiteral("声道"));
+    connect(m_kemBUTT9, &TKemBUTT::clicked, this, shell::guarded([this] { KemBmB21Click(); }));
+    m_kemBUTT11 = key<TKemBUTT>(panel11, {32, 1, 30, 22}, QStringLiteral("key-plain"),
+                                QStringLiteral("功能"));
+    connect(m_kemBUTT11, &TKemBUTT::clicked, this, shell::guarded([this] { KemBmB23Click(); }));
 
     // Frame of the transport keys.
     m_panel7 = panel(m_kemJMBK1, {309, 65, 275, 31}, true, silver);
@@ -355,10 +371,10 @@ void TMbFm::KemBmB23Click()
     m_popupMenu1->popup(origin - QPoint(32, 112));
 }
 
-QToolButton *TMbFm::KemBUTT(int n) const
+TKemBUTT *TMbFm::KemBUTT(int n) const
 {
-    QToolButton *const keys[] = {nullptr,    m_kemBUTT1, m_kemBUTT2, m_kemBUTT3, m_kemBUTT4,
-                                 m_kemBUTT5, m_kemBUTT6, m_kemBUTT7, m_kemBUTT8};
+    TKemBUTT *const keys[] = {nullptr,    m_kemBUTT1, m_kemBUTT2, m_kemBUTT3, m_kemBUTT4,
+                              m_kemBUTT5, m_kemBUTT6, m_kemBUTT7, m_kemBUTT8};
     return n >= 1 && n <= 8 ? keys[n] : nullptr;
 }
 

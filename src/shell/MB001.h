@@ -17,8 +17,9 @@ class QListWidget;
 class QLabel;
 class QMenu;
 class QTimer;
-class QToolButton;
 class TAALabel;
+class TKemBUTT;
+class TKemBUTTT;
 class TKemCDDisk;
 class TKemJMBK;
 class TKemQUFm;
@@ -110,19 +111,21 @@ public:
     QAction *N15() const { return m_n15; }
     QAction *N24() const { return m_n24; }
     QListWidget *FileListBox1() const { return m_fileListBox1; }
-    QToolButton *KemBUTT(int n) const;
+    TKemBUTT *KemBUTT(int n) const;
     TSlider *Slider2() const { return m_slider2; }
     TSlider *Slider3() const { return m_slider3; }
     TLcdDisplay *lcdd1() const { return m_lcdd1; }
     TLcdDisplay *lcdd2() const { return m_lcdd2; }
     QTimer *Timer1() const { return m_timer1; }
     QTimer *StatusTimer() const { return m_statusTimer; }
-    QToolButton *KemBUTTT1() const { return m_kemBUTTT1; }
-    QToolButton *KemBUTTT2() const { return m_kemBUTTT2; }
+    TKemBUTTT *KemBUTTT1() const { return m_kemBUTTT1; }
+    TKemBUTTT *KemBUTTT2() const { return m_kemBUTTT2; }
     QFrame *Panel6() const { return m_panel6; } // the disc display
+    TKemJMBK *KemJMBK1() const { return m_kemJMBK1; }
     TKemJMBK *KemJMBK2() const { return m_kemJMBK2; }
-    QToolButton *KemBUTT11() const { return m_kemBUTT11; }
-    QToolButton *KemBUTT9() const { return m_kemBUTT9; }
+    QLabel *Image1() const { return m_image1; } // the "MADE IN CHINA" lettering
+    TKemBUTT *KemBUTT11() const { return m_kemBUTT11; }
+    TKemBUTT *KemBUTT9() const { return m_kemBUTT9; }
     QLabel *Label1() const { return m_label1; } // "STERO"
     QLabel *Label2() const { return m_label2; } // "L/2"
     QLabel *Label3() const { return m_label3; } // "R/2"
@@ -212,13 +215,14 @@ private:
     TAALabel *m_aaLabel1 = nullptr;
     TSlider *m_slider2 = nullptr;
     TSlider *m_slider3 = nullptr;
-    QToolButton *m_kemBUTTT1 = nullptr;
-    QToolButton *m_kemBUTTT2 = nullptr;
-    QToolButton *m_kemBUTT9 = nullptr;
-    QToolButton *m_kemBUTT11 = nullptr;
-    QToolButton *m_kemBUTT1 = nullptr, *m_kemBUTT2 = nullptr, *m_kemBUTT3 = nullptr,
-                *m_kemBUTT4 = nullptr, *m_kemBUTT5 = nullptr, *m_kemBUTT6 = nullptr,
-                *m_kemBUTT7 = nullptr, *m_kemBUTT8 = nullptr;
+    QLabel *m_image1 = nullptr;
+    TKemBUTTT *m_kemBUTTT1 = nullptr;
+    TKemBUTTT *m_kemBUTTT2 = nullptr;
+    TKemBUTT *m_kemBUTT9 = nullptr;
+    TKemBUTT *m_kemBUTT11 = nullptr;
+    TKemBUTT *m_kemBUTT1 = nullptr, *m_kemBUTT2 = nullptr, *m_kemBUTT3 = nullptr,
+             *m_kemBUTT4 = nullptr, *m_kemBUTT5 = nullptr, *m_kemBUTT6 = nullptr,
+             *m_kemBUTT7 = nullptr, *m_kemBUTT8 = nullptr;
     QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
     TKemCDDisk *m_kemCDDisk1 = nullptr;

@@ -2,13 +2,13 @@
 // every open, during which the windows keep painting and the power key works.
 #include "MB001.h"
 
+#include "controls/KemBUTTFT.h"
 #include "inputhold.h"
 #include "platform/mci/mci.h"
 #include "utilities/KemQUFm.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
-#include <QToolButton>
 
 namespace {
 

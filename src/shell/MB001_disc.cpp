@@ -3,6 +3,7 @@
 // and the door key with the disc display that follows it.
 #include "MB001.h"
 
+#include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
 #include "guard.h"
 #include "packs/aalabel.h"
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 QString root(char letter)

@@ -3,15 +3,16 @@
 #include "MB001.h"
 
 #include "WJLBF.h"
+#include "controls/KemBUTTF.h"
 #include "guard.h"
 #include "listrules.h"
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
+#include "skin.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 constexpr int kUnitsPerSecond = 25;
@@ -215,29 +216,28 @@ void TMbFm::BuildTransport()
 {
     struct Key
     {
-        QToolButton **button;
+        TKemBUTT **button;
         int left;
-        const char *glyph;
+        const char *picture;
         void (TMbFm::*handler)();
     };
     const Key keys[] = {
-        {&m_kemBUTT1, 1, "▶", &TMbFm::KemBUTT1Click},
-        {&m_kemBUTT3, 35, "❚❚", &TMbFm::KemBUTT3Click},
-        {&m_kemBUTT4, 69, "■", &TMbFm::KemBUTT4Click},
-        {&m_kemBUTT5, 103, "▶❙", &TMbFm::KemBUTT5Click},
-        {&m_kemBUTT2, 137, "❙◀", &TMbFm::KemBUTT2Click},
-        {&m_kemBUTT6, 171, "❙▶", &TMbFm::KemBUTT6Click},
-        {&m_kemBUTT7, 205, "◀❙", &TMbFm::KemBUTT7Click},
-        {&m_kemBUTT8, 239, "●", &TMbFm::KemBUTT8Click},
+        {&m_kemBUTT1, 1, "key-play", &TMbFm::KemBUTT1Click},
+        {&m_kemBUTT3, 35, "key-pause", &TMbFm::KemBUTT3Click},
+        {&m_kemBUTT4, 69, "key-stop", &TMbFm::KemBUTT4Click},
+        {&m_kemBUTT5, 103, "key-next", &TMbFm::KemBUTT5Click},
+        {&m_kemBUTT2, 137, "key-previous", &TMbFm::KemBUTT2Click},
+        {&m_kemBUTT6, 171, "key-stepforward", &TMbFm::KemBUTT6Click},
+        {&m_kemBUTT7, 205, "key-stepback", &TMbFm::KemBUTT7Click},
+        {&m_kemBUTT8, 239, "key-playlist", &TMbFm::KemBUTT8Click},
     };
     for (const Key &k : keys) {
-        auto *b = new QToolButton(m_panel7);
+        auto *b = new TKemBUTT(m_panel7);
         b->setGeometry(k.left, 1, 34, 28);
-        b->setText(QString::fromUtf8(k.glyph));
-        b->setCursor(Qt::PointingHandCursor);
+        skin::SetUpKey(b, QString::fromLatin1(k.picture));
         *k.button = b;
         if (k.handler)
-            connect(b, &QToolButton::clicked, this,
+            connect(b, &TKemBUTT::clicked, this,
                     shell::guarded([this, h = k.handler] { (this->*h)(); }));
     }
     connect(m_slider3, &TSlider::OnStopTracking, this,

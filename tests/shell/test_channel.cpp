@@ -1,11 +1,11 @@
 // The channel key: the strings it sends and the labels it colours.
+#include "controls/KemBUTTF.h"
 #include "packs/colors.h"
 #include "panelfixture.h"
 #include "shell/MB001.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

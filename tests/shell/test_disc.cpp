@@ -1,5 +1,6 @@
 // Disc play, the disc change event and the door, over a table of fake drives
 // backed by folders and a scripted media device.
+#include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
 #include "media/KemMEDIAP.h"
 #include "panelfixture.h"
@@ -14,7 +15,6 @@
 #include <QLoggingCategory>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -201,7 +201,7 @@ TEST_F(DiscTest, TheDoorKeyTogglesTheTrayAndTheDiscDisplay)
     QLoggingCategory::setFilterRules(QStringLiteral("zantor.mci.debug=true"));
     doorLog.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureDoor);
-    QToolButton *door = panel()->KemBUTTT2();
+    TKemBUTTT *door = panel()->KemBUTTT2();
 
     door->click();
     EXPECT_FALSE(panel()->DoorClosed);

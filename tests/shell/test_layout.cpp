@@ -1,12 +1,13 @@
 // Pixel positions that programs outside the player click on: bench/ presses the
 // pause key, the end-to-end tests press the power key and look at the video
 // panel. Moving a control breaks those readers, so it fails here first.
+#include "controls/KemBUTTF.h"
+#include "controls/KemBUTTFT.h"
 #include "panelfixture.h"
 #include "shell/MB001.h"
 #include "shell/XSPFM.h"
 
 #include <QFrame>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

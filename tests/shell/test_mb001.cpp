@@ -1,4 +1,5 @@
 // The control panel's open-and-play routine, the open-file command, placement and exit.
+#include "controls/KemBUTTFT.h"
 #include "media/KemMEDIAP.h"
 #include "packs/slider.h"
 #include "panelfixture.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

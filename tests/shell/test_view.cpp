@@ -1,5 +1,6 @@
 // The view commands, the full-screen window, the pointer counter and the
 // docking of the control panel under the display screen.
+#include "controls/KemBUTTF.h"
 #include "controls/KemFMTopF.h"
 #include "media/KemMEDIAP.h"
 #include "panelfixture.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+#include "skin.h"
+
+#include "controls/speedbutton.h"
+
+namespace skin {
+
+QPixmap Picture(const QString &name, qreal devicePixelRatio)
+{
+    const QString base = QStringLiteral(":/skin/") + name;
+    if (devicePixelRatio >= 1.5) {
+        QPixmap fine(base + QStringLiteral("@2x.png"));
+        if (!fine.isNull()) {
+            fine.setDevicePixelRatio(2);
+            return fine;
+        }
+    }
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
+void SetUpKey(TKemSpeedButton *key, const QString &picture)
+{
+    key->SetFlat(true);
+    key->setCursor(Qt::PointingHandCursor);
+    key->SetColor1(speedbutton::clBlack);
+    key->SetColor2(speedbutton::clRed);
+    key->SetColor3(speedbutton::clGray);
+    key->SetColor4(speedbutton::clWhite);
+    key->SetKemJBF(false);
+    key->SetKemVertical(false);
+    key->SetCaption(QString());
+    key->SetNumGlyphs(1);
+    key->SetGlyph(Picture(picture, key->devicePixelRatioF()));
+}
+
+} // namespace skin

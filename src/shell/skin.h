@@ -1,0 +1,19 @@
+// The control panel's pictures and the settings its twelve keys share.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class TKemSpeedButton;
+
+namespace skin {
+
+// The picture ":/skin/<name>.png"; on a screen with a device pixel ratio of
+// 1.5 or more, its drawing at twice the pixels. Null for an unknown name.
+QPixmap Picture(const QString &name, qreal devicePixelRatio);
+
+// Flat, hand cursor, caption colours black and red, gradient grey to white
+// (off, across), no caption, and the picture as its one-image glyph.
+void SetUpKey(TKemSpeedButton *key, const QString &picture);
+
+} // namespace skin
