@@ -1,6 +1,8 @@
 // Typed addresses and .asx lists on the real engine, served by a small HTTP
 // server on 127.0.0.1: what plays, what is refused, and an address that never
 // answers while the windows go on painting and the power key still ends it.
+#include "controls/KemBUTTF.h"
+#include "controls/KemBUTTFT.h"
 #include "media/KemMEDIAP.h"
 #include "packs/slider.h"
 #include "platform/mci/mci.h"
@@ -22,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpe
     QTimer::singleShot(1500, [&] {
         paintsBeforePress = paints;
         pressedAt = clock.elapsed();
-        QToolButton *power = panel()->KemBUTTT1();
+        QWidget *power = panel()->KemBUTTT1();
         QTest::mouseClick(power, Qt::LeftButton, {}, power->rect().center());
     });
     // A key that is not the power key does nothing during the wait.

@@ -1,5 +1,6 @@
 // The command menu as the user sees it, the commands that only it offers, and
 // the typed address over the scripted device.
+#include "controls/KemBUTTF.h"
 #include "panelfixture.h"
 #include "shell/WJLBF.h"
 #include "support/modal.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST_F(MenuTest, TheFunctionKeyOpensTheMenuAboveItself)
 {
     panel()->move(100, 320);
     panel()->show();
-    QToolButton *key = panel()->KemBUTT11();
+    TKemBUTT *key = panel()->KemBUTT11();
     key->click();
     QMenu *menu = panel()->PopupMenu1();
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
