@@ -21,16 +21,22 @@ void ShowError(const QString &text, const QString &caption = {});
 // Event handlers call it directly; connections take guarded() below.
 void RunGuarded(const std::function<void()> &f);
 
+// Runs f through RunGuarded with the arguments when it takes them, else without.
+template <typename F, typename... A> void RunGuardedWith(const F &f, A &&...args)
+{
+    if constexpr (std::is_invocable_v<const F &, A...>)
+        RunGuarded([&] { f(std::forward<A>(args)...); });
+    else
+        RunGuarded([&] { f(); });
+}
+
 // f as a slot that runs through RunGuarded: the one way every command, key,
 // timer and menu item is connected. The signal's arguments reach f when f
 // takes them and are dropped otherwise.
 template <typename F> auto guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) {
-        if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-            RunGuarded([&] { f(std::forward<decltype(args)>(args)...); });
-        else
-            RunGuarded([&] { f(); });
+        RunGuardedWith(f, std::forward<decltype(args)>(args)...);
     };
 }
 
