@@ -11,6 +11,7 @@ pkgs=(
     libgtest-dev googletest
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
     fonts-wqy-microhei fonts-dejavu-core
+    dbus-daemon playerctl desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = "--bench" ]; then
     pkgs+=(mpv vlc-bin vlc-plugin-base vlc-plugin-video-output time procps)
