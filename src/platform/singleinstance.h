@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+
+#include <map>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace singleinstance {
 
@@ -47,11 +49,20 @@ signals:
     void Requested(const QStringList &files);
 
 private:
+    // A later launch's connection, read until its request is whole.
+    struct Peer
+    {
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray data;
+    };
     void Accept();
-    void Read(QLocalSocket *socket);
+    void Read(int fd);
+    void Drop(int fd);
 
     QString m_path;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listening = -1;
+    std::unique_ptr<QSocketNotifier> m_accept;
+    std::map<int, Peer> m_peers;
 };
 
 } // namespace singleinstance

@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -118,13 +118,18 @@ TEST(SingleInstance, StaleSocketIsReplacedAndGarbageRefused)
     ASSERT_EQ(first.Start({}), singleinstance::Instance::Serving);
     QSignalSpy requested(&first, &singleinstance::Instance::Requested);
 
-    QLocalSocket other;
-    other.connectToServer(socket);
-    ASSERT_TRUE(other.waitForConnected(5000));
-    other.write("GET / HTTP/1.0\r\n\r\n");
-    other.flush();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return other.state() == QLocalSocket::UnconnectedState; }, 5000));
+    // Something that is no request: the player hangs up on it.
+    const int other = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socket);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const char garbage[] = "GET / HTTP/1.0\r\n\r\n";
+    ASSERT_GT(::send(other, garbage, sizeof garbage, 0), 0);
+    char answer;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::recv(other, &answer, 1, 0) == 0; }, 5000));
+    ::close(other);
     EXPECT_TRUE(requested.isEmpty());
 }
 
