@@ -11,6 +11,7 @@ pkgs=(
     libgtest-dev googletest
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
     fonts-wqy-microhei fonts-dejavu-core python3
+    dbus-daemon playerctl desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = "--sanitize" ]; then
     pkgs+=(clang libclang-rt-14-dev)

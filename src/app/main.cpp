@@ -1,29 +1,56 @@
 // The program's entry: the application, its four windows and the message loop.
+#include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
+#include "platform/session.h"
+#include "platform/singleinstance.h"
 #include "platform/termination.h"
 #include "shell/XSPFM.h"
+#include "shell/desktop.h"
 #include "shell/forms.h"
+#include "shell/guard.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <clocale>
 
+namespace {
+
+// Paths as this launch's folder resolves them, for a player that runs
+// elsewhere; a path on a drive letter stands as it is.
+QStringList Absolute(const QStringList &files)
+{
+    QStringList out;
+    for (const QString &f : files)
+        out << (drives::HasDriveLetter(f) ? f : QFileInfo(f).absoluteFilePath());
+    return out;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    session::PreferX11();
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("zantor-player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zantor媒体播放器（3.0版）"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zantor-player"));
+
+    const QStringList files = QApplication::arguments().mid(1);
+    // A player already on this display takes the files and comes to the front.
+    singleinstance::Instance instance(singleinstance::SocketPath());
+    if (instance.Start(Absolute(files)) == singleinstance::Instance::HandedOver)
+        return 0;
 
     // The engine loads on a second thread. Its load holds the dynamic loader,
     // which building the windows needs too (plugins, threads), so the order
     // matters: with a file to play the engine is what the user waits for and
     // starts first; without one the windows come up first.
-    const QStringList files = QApplication::arguments().mid(1);
     if (!files.isEmpty()) {
         // The accessibility bridge starts a thread, and starting a thread
         // needs the loader too: start it now, so the windows are built
@@ -31,15 +58,24 @@ int main(int argc, char **argv)
         QAccessible::isActive();
         mci::preloadEngine();
     }
-    // A disc image named alone stands in for the first optical drive for this
-    // run and plays as the disc key plays a disc.
-    if (files.size() == 1 && Forms::IsDiscImage(files.first()))
-        qputenv("ZANTOR_CDROM", QFileInfo(files.first()).absoluteFilePath().toLocal8Bit());
+    // A disc named alone (an image, a drive, the folder a disc is mounted on)
+    // becomes the first optical drive and plays as the disc key plays a disc.
+    const bool disc = shell::DesktopLink::UseLaunchedDisc(files);
     Forms forms;
+    shell::DesktopLink desktop(forms);
+    QObject::connect(
+        &instance, &singleinstance::Instance::Requested, &desktop,
+        [&desktop](const QStringList &handed) { desktop.Open(handed); }, Qt::QueuedConnection);
     // Ended from outside (log-out, kill): close as the power key does.
     termination::OnTerminationSignal([&forms] { forms.xspf()->close(); });
     forms.Show();
     mci::preloadEngine();
-    forms.OpenFiles(files);
+    if (disc)
+        QTimer::singleShot(0, &desktop, shell::guarded([&desktop] { desktop.PlayDisc(); }));
+    else
+        forms.OpenFiles(files);
+    // The desktop's services come after the windows, so that they add
+    // nothing to the wait for them.
+    QTimer::singleShot(0, &desktop, [&desktop] { desktop.StartBusServices(); });
     return QApplication::exec();
 }

@@ -98,6 +98,8 @@ public:
     using FileChooser = std::function<QString()>;
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+    // A medium is opening: commands from outside wait until it has.
+    bool Opening() const { return m_opening; }
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     TKemQUFm *KemQUFm1() const { return m_kemQUFm1; }

@@ -102,6 +102,17 @@ void CloseTray(char letter);
 // The letter of the first optical drive (lower case), 0 when there is none.
 char FirstOpticalDrive();
 
+// What a desktop launch names for a disc: a disc image (.iso, .cue), an
+// optical device ("/dev/sr0", or a link to one), the folder an optical disc is
+// mounted on, or a folder laid out as a disc (with MPEGAV or VIDEO_TS in it).
+// Gives what backs that disc as a drive: the device of a mounted optical disc,
+// else the path itself, absolute. Empty for anything else.
+QString LaunchedDisc(const QString &path);
+// Makes the disc at `backing` the first optical drive (d:), the drives from d:
+// on moving one letter further. Nothing when d: holds it already. True when
+// the drives changed.
+bool PutDiscFirst(const QString &backing);
+
 // Test seam: a drive table in place of the machine's. Each lower-case letter
 // maps to what backs it: a folder, a disc image (.iso, .cue with its .bin) or
 // a device path, or nothing (an empty drive of that type). Letters that are

@@ -240,6 +240,26 @@ Table MachineTable()
     return table;
 }
 
+bool PutDiscFirst(const QString &backing)
+{
+    std::lock_guard lock(detail::TableLock());
+    detail::FindDrive('c'); // builds the machine's table on first use
+    auto &drives = detail::Current().drives;
+    const auto first = drives.find('d');
+    if (first != drives.end() && first->second.backing.path == backing)
+        return false;
+    // From the last letter down, each drive from d: on moves one letter on.
+    for (char letter = 'y'; letter >= 'd'; --letter) {
+        const auto it = drives.find(letter);
+        if (it == drives.end())
+            continue;
+        drives[char(letter + 1)] = std::move(it->second);
+        drives.erase(it);
+    }
+    drives['d'].backing = {dtCdRom, backing, false};
+    return true;
+}
+
 ScopedTable::ScopedTable(Table table)
 {
     std::lock_guard lock(detail::TableLock());

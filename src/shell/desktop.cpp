@@ -1,0 +1,284 @@
+#include "desktop.h"
+
+#include "MB001.h"
+#include "Maxf.h"
+#include "WJLBF.h"
+#include "XSPFM.h"
+#include "forms.h"
+#include "guard.h"
+#include "packs/slider.h"
+#include "platform/drives/drives.h"
+#include "platform/mpris.h"
+#include "platform/screensaver.h"
+#include "platform/sessionbus.h"
+#include "utilities/KemCDDiskf.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+// The device counts 25 units a second.
+constexpr qint64 kMicrosecondsPerUnit = 40000;
+// How often the desktop's view of the playback is brought up to date.
+constexpr int kRefreshMs = 500;
+
+// The media types the open dialogs offer.
+const QStringList kMimeTypes = {
+    QStringLiteral("audio/mpeg"),          QStringLiteral("video/mpeg"),
+    QStringLiteral("video/x-msvideo"),     QStringLiteral("application/vnd.ms-asf"),
+    QStringLiteral("video/x-ms-wmv"),      QStringLiteral("audio/x-ms-asx"),
+    QStringLiteral("x-content/video-vcd"), QStringLiteral("x-content/video-dvd"),
+};
+
+QString Title(const QString &fileName)
+{
+    const qsizetype cut =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    // An address keeps its whole text.
+    if (fileName.contains(QLatin1String("://")))
+        return fileName;
+    return fileName.mid(cut + 1);
+}
+
+QString Url(const QString &fileName)
+{
+    if (fileName.contains(QLatin1String("://")))
+        return fileName;
+    if (fileName.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded);
+    return {};
+}
+
+} // namespace
+
+DesktopLink::DesktopLink(Forms &forms, QObject *parent)
+    : QObject(parent), m_forms(forms), m_refresh(new QTimer(this))
+{
+    m_refresh->setInterval(kRefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, [this] { Refresh(); });
+}
+
+DesktopLink::~DesktopLink() = default;
+
+bool DesktopLink::StartBusServices()
+{
+    if (m_mpris || !sessionbus::Available())
+        return false;
+    TMbFm *panel = m_forms.MbFm();
+    mpris::Handlers h;
+    h.play = [this] { Run([this] { Play(); }); };
+    h.pause = [this, panel] {
+        Run([panel] {
+            if (panel->KemMedia1()->Mode() == dmPlaying)
+                panel->KemBUTT3Click();
+        });
+    };
+    h.playPause = [this, panel] {
+        Run([this, panel] {
+            const TDeviceMode mode = panel->KemMedia1()->Mode();
+            if (mode == dmPlaying || mode == dmPaused)
+                panel->KemBUTT3Click();
+            else
+                Play();
+        });
+    };
+    h.stop = [this, panel] { Run([panel] { panel->KemBUTT4Click(); }); };
+    h.next = [this, panel] { Run([panel] { panel->KemBUTT5Click(); }); };
+    h.previous = [this, panel] { Run([panel] { panel->KemBUTT2Click(); }); };
+    h.raise = [this] { Raise(); };
+    h.quit = [this, panel] { Run([panel] { panel->N4Click(); }); };
+    h.seek = [this, panel](qint64 offset) {
+        Run([this, panel, offset] {
+            TKemMedia *media = panel->KemMedia1();
+            if (media->Mode() != dmPlaying)
+                return;
+            const qint64 target = media->Position() + offset / kMicrosecondsPerUnit;
+            // Past the end a seek goes on to the next item.
+            if (target >= media->Length())
+                panel->KemBUTT5Click();
+            else
+                SeekTo(std::max<qint64>(target, 0));
+        });
+    };
+    h.setPosition = [this](qint64 position) {
+        Run([this, position] { SeekTo(position / kMicrosecondsPerUnit); });
+    };
+    h.openUri = [this](const QString &uri) {
+        const QUrl url(uri);
+        if (url.isLocalFile())
+            Run([this, file = url.toLocalFile()] { Open({file}); });
+    };
+    h.setVolume = [panel](double volume) {
+        panel->Slider2()->SetValue(int(std::lround(volume * 255)));
+    };
+    mpris::Identity identity{QStringLiteral("Zantor媒体播放器"),
+                             QStringLiteral("zantor-player"),
+                             kMimeTypes,
+                             {QStringLiteral("file")}};
+    m_mpris = std::make_unique<mpris::Service>(identity, h, [this] { return Status(); });
+    if (!m_mpris->Register(QStringLiteral("zantor"))) {
+        m_mpris.reset();
+        return false;
+    }
+    m_inhibitor = std::make_unique<screensaver::Inhibitor>(QStringLiteral("zantor-player"),
+                                                           QStringLiteral("正在播放视频"));
+    m_refresh->start();
+    return true;
+}
+
+QString DesktopLink::BusName() const
+{
+    return m_mpris ? m_mpris->BusName() : QString();
+}
+
+void DesktopLink::Run(std::function<void()> command)
+{
+    // A medium that is opening keeps the windows painting meanwhile; a
+    // command from outside waits until it has opened.
+    if (m_forms.MbFm()->Opening()) {
+        QTimer::singleShot(
+            100, this, [this, command = std::move(command)]() mutable { Run(std::move(command)); });
+        return;
+    }
+    RunGuarded(command);
+    Refresh();
+}
+
+void DesktopLink::Play()
+{
+    TMbFm *panel = m_forms.MbFm();
+    const TDeviceMode mode = panel->KemMedia1()->Mode();
+    if (mode == dmPaused) {
+        panel->KemBUTT3Click();
+        return;
+    }
+    if (mode == dmPlaying)
+        return;
+    // Nothing playing: the current list starts again, as its key starts it.
+    if (panel->DiscSource)
+        panel->KemBUTT1Click();
+    else if (m_forms.WJLBFM()->ListBox1()->count() > 0)
+        panel->PlayPlayList();
+}
+
+void DesktopLink::SeekTo(qint64 units)
+{
+    TMbFm *panel = m_forms.MbFm();
+    // As the position slider's thumb let go there.
+    panel->Slider3()->SetValue(int(std::min<qint64>(units, INT32_MAX)));
+    panel->Slider3StopTracking();
+    if (m_mpris)
+        m_mpris->SignalSeeked();
+}
+
+void DesktopLink::Open(const QStringList &files)
+{
+    Raise();
+    if (files.isEmpty())
+        return;
+    const QString disc = files.size() == 1 ? drives::LaunchedDisc(files.first()) : QString();
+    if (!disc.isEmpty()) {
+        TMbFm *panel = m_forms.MbFm();
+        const TDeviceMode mode = panel->KemMedia1()->Mode();
+        const bool changed = drives::PutDiscFirst(disc);
+        // The disc the player is on already (the disc monitor started it
+        // as it went in) goes on.
+        if (!changed && panel->DiscSource && (mode == dmPlaying || mode == dmPaused))
+            return;
+        // A disc that went in as the first drive is seen by the armed disc
+        // monitor, which starts it by itself.
+        if (changed && panel->KemCDDisk1()->CheckSNChange())
+            return;
+        Run([this] { PlayDisc(); });
+        return;
+    }
+    Run([this, files] { m_forms.MbFm()->AppendAndPlay(files); });
+}
+
+bool DesktopLink::UseLaunchedDisc(const QStringList &files)
+{
+    if (files.size() != 1)
+        return false;
+    const QString disc = drives::LaunchedDisc(files.first());
+    if (disc.isEmpty())
+        return false;
+    drives::PutDiscFirst(disc);
+    return true;
+}
+
+void DesktopLink::PlayDisc()
+{
+    m_forms.MbFm()->KemBUTT1Click();
+}
+
+void DesktopLink::Raise()
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_forms.xspf()), static_cast<QWidget *>(m_forms.MbFm()),
+          static_cast<QWidget *>(m_forms.MaxFm())}) {
+        if (!w->isVisible())
+            continue;
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+    }
+    QWidget *front = m_forms.MaxFm()->isVisible() ? static_cast<QWidget *>(m_forms.MaxFm())
+                                                  : static_cast<QWidget *>(m_forms.xspf());
+    if (front->isVisible())
+        front->activateWindow();
+}
+
+mpris::Status DesktopLink::Status()
+{
+    mpris::Status s;
+    TMbFm *panel = m_forms.MbFm();
+    TKemMedia *media = panel->KemMedia1();
+    const int listed = panel->DiscSource ? panel->FileCount : m_forms.WJLBFM()->ListBox1()->count();
+    s.volume = panel->Slider2()->Value() / 255.0;
+    const TDeviceMode mode = media->Mode();
+    s.canPlay = mode == dmPlaying || mode == dmPaused || panel->DiscSource || listed > 0;
+    if (mode == dmNotReady) {
+        m_lastFile.clear();
+        return s;
+    }
+    if (media->FileName() != m_lastFile || m_track == 0) {
+        m_lastFile = media->FileName();
+        ++m_track;
+    }
+    s.track = m_track;
+    s.title = Title(m_lastFile);
+    s.url = Url(m_lastFile);
+    s.playback = mode == dmPlaying  ? mpris::Status::Playing
+                 : mode == dmPaused ? mpris::Status::Paused
+                                    : mpris::Status::Stopped;
+    try {
+        s.position = qint64(media->Position()) * kMicrosecondsPerUnit;
+        s.length = qint64(media->Length()) * kMicrosecondsPerUnit;
+    } catch (const EMCIDeviceError &) {
+        // Closed meanwhile: no position to show.
+    }
+    s.canPause = mode == dmPlaying || mode == dmPaused;
+    s.canSeek = mode == dmPlaying && s.length > 0;
+    // Next and previous act on any open device, with a list to move in.
+    s.canGoNext = s.canGoPrevious = listed > 0;
+    return s;
+}
+
+void DesktopLink::Refresh()
+{
+    if (m_mpris)
+        m_mpris->Refresh();
+    if (m_inhibitor) {
+        TKemMedia *media = m_forms.MbFm()->KemMedia1();
+        m_inhibitor->SetInhibited(media->Mode() == dmPlaying && media->HasVideo());
+    }
+}
+
+} // namespace shell

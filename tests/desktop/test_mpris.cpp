@@ -1,0 +1,288 @@
+// The player as an MPRIS 2 service on a private session bus: what it shows,
+// and what each call does to the play list and the control panel's state.
+#include "busclient.h"
+#include "packs/slider.h"
+#include "shell/MB001.h"
+#include "shell/WJLBF.h"
+#include "shell/desktop.h"
+#include "shell/panelfixture.h"
+
+#include <QDBusObjectPath>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+
+class Mpris : public PanelFixture
+{
+protected:
+    Mpris() : PanelFixture(250) {}
+
+    void SetUp() override
+    {
+        if (!BusClient::BusThere())
+            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+        ASSERT_TRUE(link.StartBusServices());
+        ASSERT_EQ(link.BusName(), QStringLiteral("org.mpris.MediaPlayer2.zantor"));
+        mci.setStatus(MCI_STATUS_POSITION, 100);
+        files = {file(QStringLiteral("a.mpg")), file(QStringLiteral("b.mpg")),
+                 file(QStringLiteral("c.mpg"))};
+        forms.WJLBFM()->AppendFiles(files);
+    }
+
+    TMbFm *panel() { return forms.MbFm(); }
+    int selected() { return forms.WJLBFM()->ItemIndex(); }
+
+    QStringList files;
+    shell::DesktopLink link{forms};
+    BusClient client;
+};
+
+TEST_F(Mpris, PropertiesNameThePlayerAndFollowWhatPlays)
+{
+    EXPECT_EQ(client.get(kRoot, QStringLiteral("Identity")).toString(),
+              QStringLiteral("Zantor媒体播放器"));
+    EXPECT_EQ(client.get(kRoot, QStringLiteral("DesktopEntry")).toString(),
+              QStringLiteral("zantor-player"));
+    EXPECT_TRUE(client.get(kRoot, QStringLiteral("CanQuit")).toBool());
+    EXPECT_TRUE(client.get(kRoot, QStringLiteral("CanRaise")).toBool());
+    EXPECT_FALSE(client.get(kRoot, QStringLiteral("HasTrackList")).toBool());
+    const QStringList mime = client.get(kRoot, QStringLiteral("SupportedMimeTypes")).toStringList();
+    EXPECT_TRUE(mime.contains(QStringLiteral("video/mpeg")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("x-content/video-vcd")));
+
+    // Nothing open yet, but a play list to start.
+    EXPECT_EQ(client.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    EXPECT_EQ(
+        client.metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
+        QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    EXPECT_TRUE(client.get(QStringLiteral("CanPlay")).toBool());
+    EXPECT_FALSE(client.get(QStringLiteral("CanPause")).toBool());
+    EXPECT_FALSE(client.get(QStringLiteral("CanSeek")).toBool());
+
+    client.player(QStringLiteral("Play"));
+    EXPECT_EQ(client.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    const QVariantMap meta = client.metadata();
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("a.mpg"));
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:url")).toString(),
+              QUrl::fromLocalFile(files[0]).toString());
+    EXPECT_EQ(meta.value(QStringLiteral("mpris:length")).toLongLong(), 250 * 40000);
+    // 25 units a second: 100 units are 4 s.
+    EXPECT_EQ(client.get(QStringLiteral("Position")).toLongLong(), 4000000);
+    for (const char *flag : {"CanPause", "CanSeek", "CanGoNext", "CanGoPrevious", "CanControl"})
+        EXPECT_TRUE(client.get(QString::fromLatin1(flag)).toBool()) << flag;
+
+    mci.setMode(MCI_MODE_PAUSE);
+    EXPECT_EQ(client.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    EXPECT_FALSE(client.get(QStringLiteral("CanSeek")).toBool());
+}
+
+TEST_F(Mpris, TransportCallsGoThroughTheKeys)
+{
+    // Play with nothing open plays the play list as its confirmation does.
+    client.player(QStringLiteral("Play"));
+    EXPECT_EQ(panel()->CurrentFile, files[0]);
+    EXPECT_FALSE(panel()->DiscSource);
+    EXPECT_TRUE(panel()->AutoAdvance);
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+    EXPECT_EQ(selected(), 0);
+
+    const struct
+    {
+        const char *method;
+        int file; // the play-list entry playing after the call
+    } moves[] = {{"Next", 1}, {"Next", 2}, {"Next", 0}, {"Previous", 2}, {"Previous", 1}};
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.method);
+        panel()->AutoAdvance = false;
+        client.player(QString::fromLatin1(m.method));
+        EXPECT_EQ(selected(), m.file);
+        EXPECT_EQ(panel()->CurrentFile, files[m.file]);
+        EXPECT_EQ(mci.last(MCI_OPEN)->element, files[m.file].toStdString());
+        EXPECT_TRUE(panel()->AutoAdvance);
+    }
+
+    // Pause acts on a playing device only; PlayPause and Play resume it.
+    mci.clearLog();
+    client.player(QStringLiteral("Pause"));
+    EXPECT_EQ(mci.calls(MCI_PAUSE).size(), 1u);
+    mci.setMode(MCI_MODE_PAUSE);
+    client.player(QStringLiteral("Pause"));
+    EXPECT_EQ(mci.calls(MCI_PAUSE).size(), 1u);
+    client.player(QStringLiteral("PlayPause"));
+    EXPECT_EQ(mci.calls(MCI_RESUME).size(), 1u);
+    client.player(QStringLiteral("Play"));
+    EXPECT_EQ(mci.calls(MCI_RESUME).size(), 2u);
+    mci.setMode(MCI_MODE_PLAY);
+    client.player(QStringLiteral("PlayPause"));
+    EXPECT_EQ(mci.calls(MCI_PAUSE).size(), 2u);
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+
+    // Stop is the stop key: the device closes and advancing ends.
+    client.player(QStringLiteral("Stop"));
+    EXPECT_FALSE(panel()->AutoAdvance);
+    EXPECT_FALSE(panel()->Timer1()->isActive());
+    EXPECT_EQ(mci.liveDevices(), 0);
+    EXPECT_EQ(client.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    // Next and previous, like their keys, do nothing without an open device.
+    client.player(QStringLiteral("Next"));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(mci.liveDevices(), 0);
+    // Play starts the play list again at its selection.
+    client.player(QStringLiteral("Play"));
+    EXPECT_EQ(panel()->CurrentFile, files[1]);
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+    EXPECT_TRUE(panel()->AutoAdvance);
+}
+
+TEST_F(Mpris, SeeksMoveThePositionAsTheSliderDoes)
+{
+    client.player(QStringLiteral("Play"));
+    ASSERT_EQ(panel()->CurrentFile, files[0]);
+    const QString track =
+        client.metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
+
+    SignalLog log;
+    ASSERT_TRUE(log.Listen(client.bus()));
+
+    const struct
+    {
+        const char *name;
+        std::uint32_t mode;
+        const char *method;
+        QVariantList args;
+        int seekTo; // -1: no seek sent
+    } cases[] = {
+        {"forward 2 s from 100", MCI_MODE_PLAY, "Seek", {qlonglong(2000000)}, 150},
+        {"back past the start", MCI_MODE_PLAY, "Seek", {qlonglong(-10000000)}, 0},
+        {"set position 5 s",
+         MCI_MODE_PLAY,
+         "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(5000000)},
+         125},
+        {"set position of another medium",
+         MCI_MODE_PLAY,
+         "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/zantor/player/track/999"))),
+          qlonglong(5000000)},
+         -1},
+        {"set position past the end",
+         MCI_MODE_PLAY,
+         "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(11000000)},
+         -1},
+        {"seek while paused", MCI_MODE_PAUSE, "Seek", {qlonglong(2000000)}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mci.setMode(c.mode);
+        mci.clearLog();
+        panel()->AutoAdvance = false;
+        client.player(QString::fromLatin1(c.method), c.args);
+        const MciCall *seek = mci.last(MCI_SEEK);
+        if (c.seekTo < 0) {
+            EXPECT_EQ(seek, nullptr);
+            EXPECT_FALSE(panel()->AutoAdvance);
+        } else {
+            ASSERT_NE(seek, nullptr);
+            EXPECT_EQ(seek->to, std::uint32_t(c.seekTo));
+            EXPECT_TRUE(panel()->AutoAdvance);
+            EXPECT_EQ(panel()->CurrentFile, files[0]);
+            // Listeners are told that the position jumped.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return log.seeked > 0; }, 5000));
+            log.seeked = 0;
+        }
+    }
+
+    // A seek past the end moves on to the next item.
+    mci.setMode(MCI_MODE_PLAY);
+    client.player(QStringLiteral("Seek"), {qlonglong(60000000)});
+    EXPECT_EQ(panel()->CurrentFile, files[1]);
+}
+
+TEST_F(Mpris, ChangesAreSignalled)
+{
+    SignalLog log;
+    ASSERT_TRUE(log.Listen(client.bus()));
+    const auto statusSent = [&](const QString &status) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QVariantMap &c : log.changes)
+                    if (c.value(QStringLiteral("PlaybackStatus")).toString() == status)
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    client.player(QStringLiteral("Play"));
+    EXPECT_TRUE(statusSent(QStringLiteral("Playing")));
+    bool metadata = false;
+    for (const QVariantMap &c : log.changes)
+        metadata = metadata || c.contains(QStringLiteral("Metadata"));
+    EXPECT_TRUE(metadata);
+    // A change the device makes by itself is seen too.
+    mci.setMode(MCI_MODE_PAUSE);
+    EXPECT_TRUE(statusSent(QStringLiteral("Paused")));
+}
+
+TEST_F(Mpris, OpenUriAndVolume)
+{
+    const QString d = file(QStringLiteral("d e.mpg"));
+    client.player(QStringLiteral("OpenUri"), {QUrl::fromLocalFile(d).toString()});
+    EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 4);
+    EXPECT_EQ(selected(), 3);
+    EXPECT_EQ(panel()->CurrentFile, d);
+    EXPECT_TRUE(panel()->Timer1()->isActive());
+    // Only files are opened.
+    client.player(QStringLiteral("OpenUri"), {QStringLiteral("http://127.0.0.1:9/x.mpg")});
+    EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 4);
+
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QStringLiteral("org.mpris.MediaPlayer2.zantor"), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << kPlayer << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.5));
+    QDBusPendingCall pending = client.bus().asyncCall(set);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+    EXPECT_EQ(panel()->Slider2()->Value(), 128);
+    EXPECT_NEAR(client.get(QStringLiteral("Volume")).toDouble(), 128 / 255.0, 1e-9);
+}
+
+// playerctl is what media-key daemons and many applets drive players with.
+TEST_F(Mpris, PlayerctlDrivesThePlayer)
+{
+    const QString playerctl = QStandardPaths::findExecutable(QStringLiteral("playerctl"));
+    ASSERT_FALSE(playerctl.isEmpty()) << "playerctl is needed (scripts/install-deps.sh)";
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(playerctl, QStringList{QStringLiteral("--player=zantor")} + args);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(run({QStringLiteral("status")}), QStringLiteral("Stopped"));
+    run({QStringLiteral("play")});
+    EXPECT_EQ(panel()->CurrentFile, files[0]);
+    EXPECT_EQ(run({QStringLiteral("status")}), QStringLiteral("Playing"));
+    EXPECT_EQ(run({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("a.mpg"));
+    // playerctl reckons on from the last reading at the playing rate.
+    EXPECT_NEAR(run({QStringLiteral("position")}).toDouble(), 4.0, 0.5);
+
+    mci.clearLog();
+    run({QStringLiteral("pause")});
+    EXPECT_EQ(mci.calls(MCI_PAUSE).size(), 1u);
+    run({QStringLiteral("next")});
+    EXPECT_EQ(panel()->CurrentFile, files[1]);
+    EXPECT_TRUE(panel()->AutoAdvance);
+    // "position 2" sets the position through SetPosition, 50 units in.
+    run({QStringLiteral("position"), QStringLiteral("2")});
+    ASSERT_NE(mci.last(MCI_SEEK), nullptr);
+    EXPECT_EQ(mci.last(MCI_SEEK)->to, 50u);
+}
+
+} // namespace
