@@ -1,6 +1,7 @@
 // The program's entry: the application, its four windows and the message loop.
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
+#include "platform/names.h"
 #include "platform/session.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
@@ -41,7 +42,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Zantor媒体播放器（3.0版）"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zantor-player"));
 
-    const QStringList files = QApplication::arguments().mid(1);
+    // The names as their bytes: one that is not UTF-8 (GBK from an older
+    // system) still names its file. The toolkit has taken its own options out.
+    QStringList files;
+    for (int i = 1; i < argc; ++i)
+        files << names::FromBytes(QByteArray(argv[i]));
     // A player already on this display takes the files and comes to the front.
     singleinstance::Instance instance(singleinstance::SocketPath());
     if (instance.Start(Absolute(files)) == singleinstance::Instance::HandedOver)

@@ -7,6 +7,7 @@
 #include "controls/kemjmbkf.h"
 #include "drops.h"
 #include "guard.h"
+#include "lossyname.h"
 #include "mediafilter.h"
 #include "menucommand.h"
 #include "packs/aalabel.h"
@@ -349,7 +350,7 @@ void TMbFm::FitVideoToView()
 void TMbFm::N2Click()
 {
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty() && !shell::DropLossyNames({chosen}).isEmpty())
         PlayFile(QFileInfo(chosen).absoluteFilePath());
 }
 

@@ -1,6 +1,7 @@
 #include "WJLBF.h"
 
 #include "drops.h"
+#include "lossyname.h"
 #include "mediafilter.h"
 
 #include "controls/kemjmbkf.h"
@@ -177,7 +178,7 @@ QStringList TWJLBFM::RunOD()
 
 void TWJLBFM::LbButton1Click()
 {
-    AppendFiles(m_chooser ? m_chooser(this) : RunOD());
+    AppendFiles(shell::DropLossyNames(m_chooser ? m_chooser(this) : RunOD()));
 }
 
 void TWJLBFM::LbButton2Click()

@@ -1,5 +1,7 @@
 #include "drops.h"
 
+#include "platform/names.h"
+
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -12,7 +14,12 @@ QStringList LocalFiles(const QMimeData *data)
     if (!data || !data->hasUrls())
         return files;
     for (const QUrl &url : data->urls()) {
-        const QString path = url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        // The path's bytes as the sender wrote them: a name that is not
+        // UTF-8 stays percent-encoded in the address.
+        const QString path = names::FromBytes(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (!path.isEmpty() && !QFileInfo(path).isDir())
             files << path;
     }

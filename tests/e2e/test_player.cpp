@@ -4,15 +4,18 @@
 #include "shell/XSPFM.h"
 #include "support/media.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,3 +109,48 @@ TEST(Player, EndedFromOutsideItClosesTheDeviceAndExitsCleanly)
 }
 
 } // namespace
+
+// A clip whose name is GBK bytes (not UTF-8), named on the command line as a
+// shell passes it, plays like any other.
+TEST(Player, AClipNamedInGbkOnTheCommandLinePlays)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
+    const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
+
+    QTemporaryDir dir, runtime;
+    // "测试片段.avi" in GBK, written as the octal escapes printf takes.
+    const QString escaped =
+        dir.path() + QStringLiteral("/\\0262\\0342\\0312\\0324\\0306\\0254\\0266\\0316.avi");
+    const QByteArray bytes =
+        QFile::encodeName(dir.path()) + "/\xb2\xe2\xca\xd4\xc6\xac\xb6\xce.avi";
+    const QString plain = dir.filePath(QStringLiteral("plain.avi"));
+    ASSERT_TRUE(QFile::copy(testmedia::path("clip.avi"), plain));
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), bytes.constData()), 0);
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
+                  QStringLiteral(ZANTOR_PLAYER_BIN), escaped});
+    ASSERT_TRUE(player.waitForStarted(5000));
+
+    QImage shot;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
+                       .toImage();
+            return litShare(shot) > 0.5;
+        },
+        8000);
+    EXPECT_TRUE(shown) << "the panel stayed black; lit share " << litShare(shot);
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000));
+    EXPECT_EQ(player.exitCode(), 0) << player.readAll().toStdString();
+}

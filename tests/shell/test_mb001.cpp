@@ -210,3 +210,18 @@ TEST(MediaFilter, BecomesAQtFilterMatchingBothCases)
 }
 
 } // namespace
+
+// A file dialog lists a name that is not UTF-8 with replacement characters;
+// opening it says why instead of doing nothing.
+TEST_F(ControlPanelTest, ANameTheDialogCouldNotReadIsExplainedAndNothingOpens)
+{
+    const QString lossy = dir.filePath(QString::fromUtf8("\xb2\xe2\xca\xd4.avi"));
+    ASSERT_TRUE(lossy.contains(QChar::ReplacementCharacter));
+    forms.MbFm()->SetFileChooser([&] { return lossy; });
+    trigger(QStringLiteral("打开文件播放"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(lossy));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("UTF-8")));
+    EXPECT_EQ(captions[0], QStringLiteral("错误"));
+    EXPECT_TRUE(mci.calls().empty());
+}

@@ -1,6 +1,7 @@
 // The play-list window: building the list, its selection rule, the modal
 // results, drops, and the window's own geometry.
 #include "shell/WJLBF.h"
+#include "shell/guard.h"
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -19,7 +21,9 @@
 #include <QUrl>
 
 #include <deque>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -280,6 +284,43 @@ TEST_F(PlaylistWindow, DroppedLocalFilesAreAppended)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(Entries(), QStringList({"/clips/one.avi", "/clips/three.mpg"}));
     EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(PlaylistWindow, NamesThatAreNotUtf8AreListedFromADropAndExplainedFromTheDialog)
+{
+    QTemporaryDir dir, runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QStringList shown;
+    shell::SetErrorPresenter([&](const QString &text, const QString &) { shown << text; });
+
+    // A drop carries the name's bytes ("测试" in GBK), percent-encoded.
+    const QByteArray gbk = QFile::encodeName(dir.path()) + "/\xb2\xe2\xca\xd4.avi";
+    const int fd = ::open(gbk.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::unique_ptr<QMimeData> files(
+        Urls({QUrl::fromEncoded("file://" + gbk.toPercentEncoding("/"))}));
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, files.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    ASSERT_EQ(Entries().size(), 1);
+    EXPECT_TRUE(Entries()[0].endsWith(QStringLiteral("测试.avi")));
+    EXPECT_TRUE(QFileInfo::exists(Entries()[0])) << "the listed name opens the dropped file";
+    EXPECT_TRUE(shown.isEmpty());
+
+    // The dialog's lossy reading of such a name cannot be opened: it is not
+    // listed and the user is told; the readable name beside it is listed.
+    const QString lossy = QString::fromUtf8(gbk);
+    Add({lossy, QStringLiteral("/clips/plain.avi")});
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_EQ(Entries()[1], QStringLiteral("/clips/plain.avi"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(lossy));
+
+    shell::SetErrorPresenter([](const QString &, const QString &) {});
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(PlaylistWindow, DragsWithoutLocalFilesAreRefused)

@@ -1,0 +1,86 @@
+#include "names.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <unistd.h>
+
+namespace names {
+
+namespace {
+
+bool isUtf8(const QByteArray &bytes, QString *text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// The last component as a readable name: GB18030 when it reads as such, else
+// each unreadable byte as "_".
+QString readableName(const QByteArray &path)
+{
+    const QByteArray last = path.mid(path.lastIndexOf('/') + 1);
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb.isValid()) {
+        const QString text = gb.decode(last);
+        if (!gb.hasError() && !text.isEmpty())
+            return text;
+    }
+    QString text = QString::fromUtf8(last);
+    text.replace(QChar::ReplacementCharacter, u'_');
+    return text.isEmpty() ? QStringLiteral("_") : text;
+}
+
+// Makes or reuses link -> target. True when link then points at target.
+bool linkTo(const QByteArray &link, const QByteArray &target)
+{
+    char current[4096];
+    const ssize_t n = ::readlink(link.constData(), current, sizeof current);
+    if (n >= 0 && QByteArray(current, n) == target)
+        return true;
+    if (n >= 0)
+        ::unlink(link.constData());
+    return ::symlink(target.constData(), link.constData()) == 0;
+}
+
+} // namespace
+
+QString FromBytes(const QByteArray &path)
+{
+    QString text;
+    if (path.isEmpty() || isUtf8(path, &text))
+        return text;
+    // Relative names are taken from this process's folder, as the bytes are.
+    QByteArray target = path;
+    if (!target.startsWith('/')) {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd))
+            return text;
+        target = QByteArray(cwd) + '/' + target;
+    }
+    // The runtime folder is the user's own (mode 0700); one sub-folder per
+    // distinct path keeps two files of the same readable name apart.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return text;
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(target, QCryptographicHash::Sha256).toHex().left(16));
+    const QString folder = runtime + QStringLiteral("/zantor-player/names/") + key;
+    if (!QDir().mkpath(folder))
+        return text;
+    const QString alias = folder + u'/' + readableName(target);
+    if (!linkTo(QFile::encodeName(alias), target))
+        return text;
+    return alias;
+}
+
+bool IsLossy(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+} // namespace names

@@ -1,0 +1,21 @@
+// File names that arrive as bytes (the command line, a drop) and may not be
+// UTF-8: names from older systems and discs are often GBK.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace names {
+
+// The path for bytes from outside. Valid UTF-8 is decoded as it stands. Other
+// bytes cannot travel as text through the toolkit and the engine, so they get
+// an alias: a symbolic link in the user's private runtime folder to the bytes,
+// named by the last component read as GB18030 (the extension kept). Falls
+// back to the lossy decoding when no alias can be made.
+QString FromBytes(const QByteArray &path);
+
+// True when the toolkit decoded a name with losses (a file dialog's listing
+// of a name that is not UTF-8): it holds the replacement character.
+bool IsLossy(const QString &path);
+
+} // namespace names
