@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
@@ -211,6 +212,38 @@ TEST_F(AsxReader, OversizedListsAreNotRead)
     QStringList entries;
     EXPECT_EQ(mci::resolveElement(path("huge.asx"), entries), MCIERR_INVALID_FILE);
     EXPECT_TRUE(entries.isEmpty());
+}
+
+TEST_F(AsxReader, ListsThatMultiplyEndQuicklyWithTheFirstEntriesKept)
+{
+    // Each level names the next a thousand times: 10^12 entries if expanded.
+    for (int level = 0; level < 4; ++level)
+        list(QStringLiteral("l%1.asx").arg(level),
+             QStringList(1000, level == 3 ? QStringLiteral("x.avi")
+                                          : QStringLiteral("l%1.asx").arg(level + 1)));
+    // The same, with the last level empty: nothing to keep, all the reading.
+    for (int level = 0; level < 4; ++level)
+        list(QStringLiteral("e%1.asx").arg(level),
+             level == 3 ? QStringList()
+                        : QStringList(1000, QStringLiteral("e%1.asx").arg(level + 1)));
+    // One flat list of 100,000 entries.
+    QStringList many;
+    for (int i = 0; i < 100000; ++i)
+        many << QStringLiteral("m%1.avi").arg(i);
+    list("many.asx", many);
+
+    auto reading = std::async(std::launch::async, [this] {
+        return std::array{mci::parseAsx(path("l0.asx")), mci::parseAsx(path("e0.asx")),
+                          mci::parseAsx(path("many.asx"))};
+    });
+    ASSERT_EQ(reading.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the reader multiplied the lists";
+    const auto [fanned, empty, flat] = reading.get();
+    EXPECT_EQ(fanned, QStringList(mci::kMaxListEntries, path("x.avi")));
+    EXPECT_TRUE(empty.isEmpty());
+    ASSERT_EQ(flat.size(), mci::kMaxListEntries);
+    EXPECT_EQ(flat.first(), path("m0.avi"));
+    EXPECT_EQ(flat.last(), path(QStringLiteral("m%1.avi").arg(mci::kMaxListEntries - 1)));
 }
 
 TEST_F(AsxReader, ANamedPipeInAListDoesNotHangTheReader)

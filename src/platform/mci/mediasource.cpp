@@ -67,9 +67,12 @@ QStringList listReferences(const QString &text)
 // Reads the list at path and appends its entries to out. ancestors holds the
 // canonical paths of the lists being expanded around this one, so a list that
 // names itself, directly or through others, is not expanded again.
-void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStringList &out)
+void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStringList &out,
+                int &readsLeft)
 {
-    if (depthLeft <= 0)
+    // Lists that name other lists many times over would multiply without end:
+    // the entries and the list files read are both bounded.
+    if (depthLeft <= 0 || readsLeft <= 0 || out.size() >= kMaxListEntries)
         return;
     // Only ordinary files (after following links): a pipe or device would
     // block the reader or never end.
@@ -82,6 +85,7 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
+    --readsLeft;
     // Read one byte past the bound instead of trusting size(): the file can
     // grow, or be swapped, between the check and the read.
     const QByteArray bytes = file.read(maxListSize + 1);
@@ -91,6 +95,8 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
     const QDir folder = info.absoluteDir();
     ancestors << canonical;
     for (QString target : listReferences(text)) {
+        if (out.size() >= kMaxListEntries || readsLeft <= 0)
+            break;
         if (looksLikeAddress(target)) {
             const QUrl url(target);
             if (url.isLocalFile())
@@ -104,7 +110,7 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
         }
         const QString local = QDir::cleanPath(folder.absoluteFilePath(target));
         if (isAsx(local))
-            collectAsx(local, depthLeft - 1, ancestors, out);
+            collectAsx(local, depthLeft - 1, ancestors, out, readsLeft);
         else
             out << local;
     }
@@ -131,7 +137,8 @@ QStringList parseAsx(const QString &path, int maxDepth)
 {
     QStringList out;
     QStringList ancestors;
-    collectAsx(path, maxDepth, ancestors, out);
+    int readsLeft = kMaxListReads;
+    collectAsx(path, maxDepth, ancestors, out, readsLeft);
     return out;
 }
 

@@ -21,7 +21,11 @@ bool looksLikeAddress(const QString &text);
 // Entries of an .ASX list in order; nested lists are expanded up to maxDepth
 // levels; local paths are taken relative to the list's folder. Only ordinary
 // files of at most 4 MiB are read as lists, and a list that names one of the
-// lists it is nested in (itself included) is skipped there.
+// lists it is nested in (itself included) is skipped there. At most
+// kMaxListEntries entries are kept (the first ones) and kMaxListReads list
+// files read, so lists that name each other many times over end quickly.
+inline constexpr int kMaxListEntries = 10000;
+inline constexpr int kMaxListReads = 1000;
 QStringList parseAsx(const QString &path, int maxDepth = 8);
 
 // A file on a drive that only the drive layer can read (a disc's sectors, a
