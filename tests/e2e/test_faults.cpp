@@ -1,0 +1,89 @@
+// Faults while playing on the real engine: the file cut short or deleted under
+// it. The play list moves on, no error box stops it, and the list keeps every
+// entry.
+#include "media/KemMEDIAP.h"
+#include "shell/MB001.h"
+#include "shell/WJLBF.h"
+#include "shell/forms.h"
+#include "shell/guard.h"
+#include "support/media.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FaultTest : public ::testing::Test
+{
+protected:
+    FaultTest()
+    {
+        qputenv("ZANTOR_AO", "null");
+        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
+        forms.Show();
+    }
+    ~FaultTest() override
+    {
+        shell::SetErrorPresenter([](const QString &, const QString &) {});
+    }
+
+    // A 20 s stream copied under a name of the test's own.
+    QString victim()
+    {
+        const QString path = dir.filePath(QStringLiteral("victim.mpg"));
+        EXPECT_TRUE(QFile::copy(testmedia::path("live.ts"), path));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QStringList errors;
+    Forms forms;
+};
+
+TEST_F(FaultTest, WhatHappensToTheFileUnderThePlayingEngineEndsItOrLetsItPlayOn)
+{
+    const struct
+    {
+        const char *name;
+        bool (*fault)(const QString &path);
+        bool advances; // the list moves on to the next entry within the wait
+    } cases[] = {
+        {"cut short", [](const QString &p) { return QFile::resize(p, 64 * 1024); }, true},
+        {"emptied", [](const QString &p) { return QFile::resize(p, 0); }, true},
+        // The engine holds the file open: a deleted file plays on.
+        {"deleted", [](const QString &p) { return QFile::remove(p); }, false},
+    };
+    TMbFm *panel = forms.MbFm();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const QString file = victim();
+        panel->AppendAndPlay({file, testmedia::path("red.avi")});
+        const int listed = forms.WJLBFM()->ListBox1()->count();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return panel->KemMedia1()->Mode() == dmPlaying &&
+                       panel->KemMedia1()->Position() > 12;
+            },
+            5000));
+        ASSERT_TRUE(c.fault(file));
+        const bool moved = QTest::qWaitFor(
+            [&] { return QFileInfo(panel->CurrentFile).fileName() == QLatin1String("red.avi"); },
+            6000);
+        EXPECT_EQ(moved, c.advances);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), listed) << "the list keeps every entry";
+        // The program still answers its keys.
+        panel->KemBUTT4Click();
+        EXPECT_NE(panel->KemMedia1()->Mode(), dmPlaying);
+        forms.WJLBFM()->ListBox1()->clear();
+        QFile::remove(file);
+    }
+}
+
+} // namespace
