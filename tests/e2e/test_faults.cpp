@@ -6,6 +6,8 @@
 #include "shell/WJLBF.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "support/discimages.h"
+#include "support/httpserver.h"
 #include "support/media.h"
 
 #include <QFile>
@@ -84,6 +86,30 @@ TEST_F(FaultTest, WhatHappensToTheFileUnderThePlayingEngineEndsItOrLetsItPlayOn)
         forms.WJLBFM()->ListBox1()->clear();
         QFile::remove(file);
     }
+}
+
+TEST_F(FaultTest, AStreamWhoseServerGoesAwayEndsAndTheListMovesOn)
+{
+    auto server = std::make_unique<testtools::HttpServer>(
+        testtools::HttpServer::Mode::Live, testtools::ReadFile(testmedia::path("live.ts")));
+    const QString list = dir.filePath(QStringLiteral("live.asx"));
+    testtools::WriteFile(list, QStringLiteral("[Reference]\nRef1=%1\n")
+                                   .arg(server->url(QStringLiteral("live.ts")))
+                                   .toUtf8());
+    TMbFm *panel = forms.MbFm();
+    panel->AppendAndPlay({list, testmedia::path("red.avi")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel->KemMedia1()->Mode() == dmPlaying && panel->KemMedia1()->Position() > 12;
+        },
+        8000));
+    server.reset(); // the connection drops in the middle of the stream
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(panel->CurrentFile).fileName() == QLatin1String("red.avi"); },
+        40000))
+        << "the list stayed on the ended stream";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 2);
 }
 
 } // namespace
