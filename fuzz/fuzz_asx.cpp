@@ -12,8 +12,8 @@ namespace {
 
 QString listPath()
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("zantor-fuzz-%1.asx").arg(::getpid()));
+    static const QString path = QDir(QStringLiteral("/dev/shm"))
+                                    .filePath(QStringLiteral("zantor-fuzz-%1.asx").arg(::getpid()));
     return path;
 }
 

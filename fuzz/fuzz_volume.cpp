@@ -16,8 +16,8 @@ constexpr int kSector = 2048;
 
 QString imagePath()
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("zantor-fuzz-%1.iso").arg(::getpid()));
+    static const QString path = QDir(QStringLiteral("/dev/shm"))
+                                    .filePath(QStringLiteral("zantor-fuzz-%1.iso").arg(::getpid()));
     return path;
 }
 

@@ -86,9 +86,16 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
     if (!file.open(QIODevice::ReadOnly))
         return;
     --readsLeft;
-    // Read one byte past the bound instead of trusting size(): the file can
-    // grow, or be swapped, between the check and the read.
-    const QByteArray bytes = file.read(maxListSize + 1);
+    // Read in parts until past the bound instead of trusting size(): the file
+    // can grow, or be swapped, between the check and the read. A small list
+    // costs a small buffer.
+    QByteArray bytes;
+    while (bytes.size() <= maxListSize) {
+        const QByteArray part = file.read(64 * 1024);
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
     if (bytes.size() > maxListSize)
         return;
     const QString text = QString::fromUtf8(bytes);
