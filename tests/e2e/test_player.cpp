@@ -32,6 +32,18 @@ double litShare(const QImage &image)
     return double(lit) / (double(image.width()) * image.height());
 }
 
+// True once more than half of the panel on screen is picture; shot holds the last grab.
+bool waitForPicture(QScreen *screen, const QRect &panel, QImage &shot)
+{
+    return QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
+                       .toImage();
+            return litShare(shot) > 0.5;
+        },
+        8000);
+}
+
 // Starts the real program on a file, with no sound device and its media log on.
 void startPlayer(QProcess &player, const QString &file)
 {
@@ -57,13 +69,7 @@ TEST(Player, ClipOnTheCommandLinePlaysInTheDisplayPanelAndPowerKeyExits)
     ASSERT_TRUE(player.waitForStarted(5000));
 
     QImage shot;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
-                       .toImage();
-            return litShare(shot) > 0.5;
-        },
-        8000);
+    const bool shown = waitForPicture(screen, panel5, shot);
     screen->grabWindow(0).save(QStringLiteral(ZANTOR_MEDIA_DIR "/../e2e-player.png"));
     EXPECT_TRUE(shown) << "the panel stayed black; lit share " << litShare(shot);
     // The border around the panel is the grey frame, not video.
@@ -142,13 +148,7 @@ TEST(Player, AClipNamedInGbkOnTheCommandLinePlays)
     ASSERT_TRUE(player.waitForStarted(5000));
 
     QImage shot;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
-                       .toImage();
-            return litShare(shot) > 0.5;
-        },
-        8000);
+    const bool shown = waitForPicture(screen, panel5, shot);
     EXPECT_TRUE(shown) << "the panel stayed black; lit share " << litShare(shot);
     player.terminate();
     ASSERT_TRUE(player.waitForFinished(10000));
