@@ -80,4 +80,62 @@ TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
     EXPECT_TRUE(player.waitForFinished(5000));
 }
 
+// A damaged image named on the command line: the program plays what can be
+// read, stays responsive and ends cleanly.
+TEST(DiscImage, ADamagedImageNeitherCrashesNorHangsTheProgram)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg", "vcdimager"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    const struct
+    {
+        const char *name;
+        void (*damage)(QByteArray &bin);
+        bool plays; // the first track shows a picture
+    } cases[] = {
+        {"track cut short", [](QByteArray &bin) { bin.truncate(bin.size() * 6 / 10); }, true},
+        {"garbage descriptors",
+         [](QByteArray &bin) {
+             // The volume descriptors' sectors (16 on), raw 2352-byte sectors.
+             for (qsizetype i = 16 * 2352; i < 20 * 2352 && i < bin.size(); ++i)
+                 bin[i] = char((i * 7919) & 0xff);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 2, 3));
+        const QString binPath = dir.filePath(QStringLiteral("disc.bin"));
+        QByteArray bin = testtools::ReadFile(binPath);
+        c.damage(bin);
+        ASSERT_TRUE(testtools::WriteFile(binPath, bin));
+
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::MergedChannels);
+        player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {dir.filePath(QStringLiteral("disc.cue"))});
+        ASSERT_TRUE(player.waitForStarted(5000));
+
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
+        const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                return litShare(screen
+                                    ->grabWindow(0, panel5.x(), panel5.y(), panel5.width(),
+                                                 panel5.height())
+                                    .toImage()) > 0.5;
+            },
+            c.plays ? 6000 : 3000);
+        EXPECT_EQ(shown, c.plays);
+        EXPECT_EQ(player.state(), QProcess::Running) << player.readAll().data();
+        player.terminate();
+        ASSERT_TRUE(player.waitForFinished(8000)) << "the program hangs";
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    }
+}
+
 } // namespace
