@@ -21,6 +21,7 @@ from .longcheck import OpenLog, Sample, growth_per_100, judge, mark, table
 from .wavstream import FifoListener
 
 EVERY = 100                 # clips between two process figures
+EARLY = (1, 10, 50)         # and figures before the first hundred, to show the ramp
 SETTLE = 0.25               # s after an open ends before the figures are read
 STALL = 20.0                # s without a new open: the run has stopped
 
@@ -117,7 +118,8 @@ class LongRun:
                 "QT_LOGGING_RULES": "zantor.mci=true",
                 "QT_MESSAGE_PATTERN": "%{time boot} %{message}",
                 # No optical drive: the run is about files.
-                "ZANTOR_CDROM": os.path.join(TMP, "no-disc.cue")}
+                "ZANTOR_CDROM": os.path.join(TMP, "no-disc.cue"),
+                **dict(e.split("=", 1) for e in self.a.env)}
 
     def run(self, binary, paths, clip_of, xvfb):
         wanted = self.a.clips
@@ -148,7 +150,7 @@ class LongRun:
                 n = len(ended)
                 # Figures at the same moment of each hundredth clip: shortly
                 # after its open ended, while it plays.
-                mark_at = n if n == 1 or n % EVERY == 0 or n == wanted else None
+                mark_at = n if n in EARLY or n % EVERY == 0 or n == wanted else None
                 if mark_at and mark_at <= wanted and mark_at not in taken:
                     time.sleep(SETTLE)
                     samples.append(process_figures(proc.pid, mark_at))
