@@ -9,10 +9,12 @@ header and tells the tone of each part.
 """
 
 import array
+import fcntl
+import os
+import select
 import struct
 import sys
 import threading
-import os
 from dataclasses import dataclass
 
 _RIFF = b"RIFF"
@@ -149,7 +151,6 @@ class FifoListener:
         # sees no end of file between two devices.
         self.fd = os.open(path, os.O_RDWR)
         try:
-            import fcntl
             fcntl.fcntl(self.fd, fcntl.F_SETPIPE_SZ, 1 << 20)   # 5 s of sound
         except (OSError, AttributeError):
             pass
@@ -160,7 +161,6 @@ class FifoListener:
         self._thread.start()
 
     def _read(self):
-        import select
         while not self._stop:
             ready, _, _ = select.select([self.fd], [], [], 0.2)
             if ready:
