@@ -2,6 +2,7 @@
 // it. The play list moves on, no error box stops it, and the list keeps every
 // entry.
 #include "media/KemMEDIAP.h"
+#include "platform/mci/mcilog.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/forms.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +113,52 @@ TEST_F(FaultTest, AStreamWhoseServerGoesAwayEndsAndTheListMovesOn)
         << "the list stayed on the ended stream";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 2);
+}
+
+// The desktop's session bus goes away under the running program: the play
+// list plays on and the program ends cleanly.
+TEST(SessionBusFault, ThePlayerPlaysOnWhenTheBusGoesAway)
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QProcess bus;
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+
+    QTemporaryDir runtime;
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN),
+                 {testmedia::path("red.avi"), testmedia::path("green.avi")});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    QByteArray output;
+    const auto opens = [&] {
+        output += player.readAll();
+        return output.count(mci::logline::kOpenFlags);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opens() >= 1; }, 8000)) << output.data();
+
+    bus.kill(); // the bus is gone while the first clip plays
+    bus.waitForFinished(3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opens() >= 3; }, 10000))
+        << "the list did not go on to the next clips:\n"
+        << output.data();
+    EXPECT_EQ(player.state(), QProcess::Running);
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(8000)) << "the program hangs";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0) << output.data();
 }
 
 } // namespace
