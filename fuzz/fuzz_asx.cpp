@@ -1,32 +1,19 @@
-// Play lists: any bytes read as an .asx file (XML or the "[Reference]" form).
+// Play lists: any bytes read as an .asx list (XML or the "[Reference]" form),
+// as if from a file in a folder that does not exist, so nested lists are
+// looked up but never found.
 #include "platform/mci/mediasource.h"
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <unistd.h>
-
-namespace {
-
-QString listPath()
-{
-    static const QString path = QDir(QStringLiteral("/dev/shm"))
-                                    .filePath(QStringLiteral("zantor-fuzz-%1.asx").arg(::getpid()));
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QFile file(listPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
-    for (const QString &entry : mci::parseAsx(listPath())) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     qsizetype(size));
+    for (const QString &entry :
+         mci::parseAsxText(bytes, QStringLiteral("/nonexistent/zantor-fuzz"))) {
         // Every entry the reader gives is either an allowed address or a path.
         if (mci::looksLikeAddress(entry) && !mci::isAllowedAddress(entry))
             __builtin_trap();

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -41,12 +43,19 @@ void readSome(drives::Disc &disc, const QString &folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QFile file(imagePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The image file is made once with its 16 empty sectors; each input only
+    // replaces what follows them.
+    static const int fd = [] {
+        const int f = ::open(QFile::encodeName(imagePath()).constData(),
+                             O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const QByteArray zeros(16 * kSector, '\0');
+        if (f < 0 || ::write(f, zeros.constData(), zeros.size()) != zeros.size())
+            ::abort();
+        return f;
+    }();
+    if (::ftruncate(fd, 16 * kSector) != 0 ||
+        ::pwrite(fd, data, size, 16 * kSector) != ssize_t(size))
         return 0;
-    file.write(QByteArray(16 * kSector, '\0'));
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
     auto disc = drives::OpenCdioDisc(imagePath());
     if (!disc)
         return 0;

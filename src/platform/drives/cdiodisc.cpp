@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -253,50 +254,66 @@ QString recordName(const unsigned char *id, int length, bool joliet, bool folder
     return name;
 }
 
+// The records of one directory sector, "." and ".." left out. False when the
+// sector is not a directory's.
+bool parseDirectorySector(const unsigned char *sector, bool joliet, QList<Record> &out)
+{
+    // Records never cross a sector; a zero length pads to the next one.
+    for (int at = 0; at < kForm1;) {
+        const unsigned char *r = sector + at;
+        const int length = r[0];
+        if (length == 0)
+            break;
+        if (length < 34 || at + length > kForm1)
+            return false;
+        const int nameLength = r[32];
+        if (33 + nameLength > length)
+            return false;
+        at += length;
+        if (nameLength == 1 && (r[33] == 0 || r[33] == 1))
+            continue;
+        const unsigned flags = r[25];
+        // An associated file (a resource fork) belongs to the file of its name.
+        if (flags & 0x04)
+            continue;
+        Record rec;
+        rec.hidden = flags & 0x01;
+        rec.folder = flags & 0x02;
+        rec.lsn = lsn_t(le32(r + 2));
+        rec.size = le32(r + 10);
+        rec.name = recordName(r + 33, nameLength, joliet, rec.folder);
+        // The XA record of the system use area marks Form 2 files.
+        const int su = 33 + nameLength + (nameLength % 2 == 0 ? 1 : 0);
+        if (su + 14 <= length && r[su + 6] == 'X' && r[su + 7] == 'A') {
+            const unsigned attributes = unsigned(r[su + 4]) << 8 | r[su + 5];
+            rec.form2 = attributes & XA_ATTR_MODE2FORM2;
+        }
+        if (!rec.name.isEmpty())
+            out.append(rec);
+    }
+    return true;
+}
+
 // The records of a directory, "." and ".." left out. False when its sectors
-// cannot be read.
+// cannot be read. The sectors are read a few at a time, so a damaged record
+// claiming a huge directory fails at its first missing sector instead of
+// costing its whole size in memory first.
 bool readDirectory(Sectors &sectors, const Record &dir, bool joliet, QList<Record> &out)
 {
     if (dir.size == 0 || dir.size > kMaxDirectory)
         return dir.size == 0;
+    constexpr unsigned kChunk = 16;
     const unsigned count = (dir.size + kForm1 - 1) / kForm1;
-    std::vector<unsigned char> data(std::size_t(count) * kForm1);
-    if (!sectors.ReadForm1(dir.lsn, count, data.data()))
-        return false;
-    for (std::size_t s = 0; s < count; ++s) {
-        const unsigned char *sector = data.data() + s * kForm1;
-        // Records never cross a sector; a zero length pads to the next one.
-        for (int at = 0; at < kForm1;) {
-            const unsigned char *r = sector + at;
-            const int length = r[0];
-            if (length == 0)
-                break;
-            if (length < 34 || at + length > kForm1)
+    std::vector<unsigned char> data(std::size_t(std::min(count, kChunk)) * kForm1);
+    for (unsigned first = 0; first < count; first += kChunk) {
+        const unsigned n = std::min(kChunk, count - first);
+        const std::int64_t lsn = std::int64_t(dir.lsn) + first;
+        if (lsn > std::numeric_limits<lsn_t>::max() ||
+            !sectors.ReadForm1(lsn_t(lsn), n, data.data()))
+            return false;
+        for (unsigned s = 0; s < n; ++s) {
+            if (!parseDirectorySector(data.data() + std::size_t(s) * kForm1, joliet, out))
                 return false;
-            const int nameLength = r[32];
-            if (33 + nameLength > length)
-                return false;
-            at += length;
-            if (nameLength == 1 && (r[33] == 0 || r[33] == 1))
-                continue;
-            const unsigned flags = r[25];
-            // An associated file (a resource fork) belongs to the file of its name.
-            if (flags & 0x04)
-                continue;
-            Record rec;
-            rec.hidden = flags & 0x01;
-            rec.folder = flags & 0x02;
-            rec.lsn = lsn_t(le32(r + 2));
-            rec.size = le32(r + 10);
-            rec.name = recordName(r + 33, nameLength, joliet, rec.folder);
-            // The XA record of the system use area marks Form 2 files.
-            const int su = 33 + nameLength + (nameLength % 2 == 0 ? 1 : 0);
-            if (su + 14 <= length && r[su + 6] == 'X' && r[su + 7] == 'A') {
-                const unsigned attributes = unsigned(r[su + 4]) << 8 | r[su + 5];
-                rec.form2 = attributes & XA_ATTR_MODE2FORM2;
-            }
-            if (!rec.name.isEmpty())
-                out.append(rec);
         }
     }
     return true;

@@ -64,6 +64,36 @@ QStringList listReferences(const QString &text)
     return refs;
 }
 
+void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStringList &out,
+                int &readsLeft);
+
+// Appends the entries of a list's bytes to out; local names are taken
+// relative to folder, and nested lists are read through collectAsx.
+void expandList(const QByteArray &bytes, const QDir &folder, int depthLeft, QStringList &ancestors,
+                QStringList &out, int &readsLeft)
+{
+    for (QString target : listReferences(QString::fromUtf8(bytes))) {
+        if (out.size() >= kMaxListEntries || readsLeft <= 0)
+            break;
+        if (looksLikeAddress(target)) {
+            const QUrl url(target);
+            if (url.isLocalFile())
+                target = url.toLocalFile();
+            else if (isAllowedAddress(target)) {
+                out << target;
+                continue;
+            } else {
+                continue;
+            }
+        }
+        const QString local = QDir::cleanPath(folder.absoluteFilePath(target));
+        if (isAsx(local))
+            collectAsx(local, depthLeft - 1, ancestors, out, readsLeft);
+        else
+            out << local;
+    }
+}
+
 // Reads the list at path and appends its entries to out. ancestors holds the
 // canonical paths of the lists being expanded around this one, so a list that
 // names itself, directly or through others, is not expanded again.
@@ -98,29 +128,8 @@ void collectAsx(const QString &path, int depthLeft, QStringList &ancestors, QStr
     }
     if (bytes.size() > maxListSize)
         return;
-    const QString text = QString::fromUtf8(bytes);
-    const QDir folder = info.absoluteDir();
     ancestors << canonical;
-    for (QString target : listReferences(text)) {
-        if (out.size() >= kMaxListEntries || readsLeft <= 0)
-            break;
-        if (looksLikeAddress(target)) {
-            const QUrl url(target);
-            if (url.isLocalFile())
-                target = url.toLocalFile();
-            else if (isAllowedAddress(target)) {
-                out << target;
-                continue;
-            } else {
-                continue;
-            }
-        }
-        const QString local = QDir::cleanPath(folder.absoluteFilePath(target));
-        if (isAsx(local))
-            collectAsx(local, depthLeft - 1, ancestors, out, readsLeft);
-        else
-            out << local;
-    }
+    expandList(bytes, info.absoluteDir(), depthLeft, ancestors, out, readsLeft);
     ancestors.removeLast();
 }
 
@@ -146,6 +155,15 @@ QStringList parseAsx(const QString &path, int maxDepth)
     QStringList ancestors;
     int readsLeft = kMaxListReads;
     collectAsx(path, maxDepth, ancestors, out, readsLeft);
+    return out;
+}
+
+QStringList parseAsxText(const QByteArray &bytes, const QString &folder, int maxDepth)
+{
+    QStringList out;
+    QStringList ancestors;
+    int readsLeft = kMaxListReads;
+    expandList(bytes, QDir(folder), maxDepth, ancestors, out, readsLeft);
     return out;
 }
 

@@ -27,6 +27,8 @@ bool looksLikeAddress(const QString &text);
 inline constexpr int kMaxListEntries = 10000;
 inline constexpr int kMaxListReads = 1000;
 QStringList parseAsx(const QString &path, int maxDepth = 8);
+// The same for a list's bytes, as if read from a file in folder.
+QStringList parseAsxText(const QByteArray &bytes, const QString &folder, int maxDepth = 8);
 
 // A file on a drive that only the drive layer can read (a disc's sectors, a
 // file inside an image): the engine reads it through the device's stream.
