@@ -4,6 +4,7 @@
 #include "Maxf.h"
 #include "WJLBF.h"
 #include "XSPFM.h"
+#include "drops.h"
 #include "forms.h"
 #include "guard.h"
 #include "packs/slider.h"
@@ -111,9 +112,9 @@ bool DesktopLink::StartBusServices()
         Run([this, position] { SeekTo(position / kMicrosecondsPerUnit); });
     };
     h.openUri = [this](const QString &uri) {
-        const QUrl url(uri);
-        if (url.isLocalFile())
-            Run([this, file = url.toLocalFile()] { Open({file}); });
+        const QString file = LocalFileOf(QUrl(uri));
+        if (!file.isEmpty())
+            Run([this, file] { Open({file}); });
     };
     h.setVolume = [panel](double volume) {
         panel->Slider2()->SetValue(int(std::lround(volume * 255)));

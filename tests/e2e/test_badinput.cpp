@@ -168,3 +168,32 @@ TEST_F(BadInputTest, ThePlayListSkipsBadEntriesQuietlyAndKeepsThemAll)
 }
 
 } // namespace
+
+// Root reads every file, so ctest runs this once more without the
+// capabilities that let it (see tests/CMakeLists.txt); as root it is skipped.
+TEST_F(BadInputTest, AFileWithoutReadPermissionGetsTheErrorTextAndStaysInTheList)
+{
+    const QString locked = put("locked.avi", testtools::ReadFile(testmedia::path("red.avi")));
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    if (QFile(locked).open(QIODevice::ReadOnly)) {
+        // Under setpriv the override must be gone, or the case is not tried.
+        ASSERT_FALSE(qEnvironmentVariableIsSet("ZANTOR_TEST_NO_READ_OVERRIDE"));
+        GTEST_SKIP() << "this process reads files without read permission (root)";
+    }
+
+    EXPECT_EQ(openOnce(locked), Seen::ErrorText);
+    char text[256] = {};
+    mciGetErrorString(MCIERR_FILE_READ, text, sizeof text);
+    EXPECT_EQ(errors.value(0), QString::fromUtf8(text)) << "the text names the cause";
+    EXPECT_EQ(mci::openDeviceCount(), 0);
+
+    // Reached by the play list's advance it stops the advance quietly.
+    errors.clear();
+    TMbFm *panel = forms.MbFm();
+    panel->AppendAndPlay({testmedia::path("red.avi"), locked, testmedia::path("green.avi")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->CurrentFile == locked; }, 8000));
+    QTest::qWait(1500);
+    EXPECT_FALSE(panel->AutoAdvance);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 3);
+}

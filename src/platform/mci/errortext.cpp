@@ -31,6 +31,7 @@ constexpr std::pair<MCIERROR, const char *> kTexts[] = {
     {MCIERR_FILENAME_REQUIRED, "需要指定文件名。"},
     {MCIERR_DEVICE_NOT_INSTALLED, "未安装指定的设备。"},
     {MCIERR_OPEN_TIMEOUT, "打开媒体超时：地址无法访问或没有响应。"},
+    {MCIERR_FILE_READ, "无法读取该文件：没有读取权限。请检查文件的权限。"},
 };
 
 } // namespace

@@ -182,6 +182,7 @@ inline constexpr MCIERROR MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
 inline constexpr MCIERROR MCIERR_DEVICE_NOT_INSTALLED = MCIERR_BASE + 50;
 // Our own: the medium did not become ready in time (dead network address).
 inline constexpr MCIERROR MCIERR_OPEN_TIMEOUT = MCIERR_BASE + 90;
+inline constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
 
 // Parameter records: only the members the player fills or reads.
 struct MciRect

@@ -75,6 +75,9 @@ void expandList(const QByteArray &bytes, const QDir &folder, int depthLeft, QStr
     for (QString target : listReferences(QString::fromUtf8(bytes))) {
         if (out.size() >= kMaxListEntries || readsLeft <= 0)
             break;
+        // No file or address has a NUL in it.
+        if (target.contains(QChar(u'\0')))
+            continue;
         if (looksLikeAddress(target)) {
             const QUrl url(target);
             if (url.isLocalFile())
@@ -199,7 +202,12 @@ MCIERROR resolveElement(const QString &element, QStringList &entries, DriveStrea
         entries << element;
         return 0;
     }
-    if (info.isDir() || info.size() == 0)
+    if (info.isDir())
+        return MCIERR_INVALID_FILE;
+    // Said plainly: the engine would only report a file it cannot open.
+    if (!info.isReadable())
+        return MCIERR_FILE_READ;
+    if (info.size() == 0)
         return MCIERR_INVALID_FILE;
     if (isAsx(element)) {
         entries = parseAsx(info.absoluteFilePath());
