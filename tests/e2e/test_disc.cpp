@@ -138,4 +138,50 @@ TEST(DiscImage, ADamagedImageNeitherCrashesNorHangsTheProgram)
     }
 }
 
+// The disc taken away while its track plays: the image (cue sheet and
+// sectors) is deleted under the running program, which must neither crash nor
+// hang, and still end cleanly.
+TEST(DiscImage, AnImageRemovedWhilePlayingNeitherCrashesNorHangsTheProgram)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg", "vcdimager"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 2, 3, QStringLiteral("staged")));
+    const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("ZANTOR_CDROM"), cue);
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN));
+    ASSERT_TRUE(player.waitForStarted(5000));
+    QByteArray output;
+    const auto seen = [&](const char *text) {
+        output += player.readAll();
+        return output.contains(text);
+    };
+    QTest::qWait(2000);
+    // The disc goes in, starts by itself, and is taken away again.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ01.DAT"); }, 8000)) << output.data();
+    QTest::qWait(500);
+
+    ASSERT_TRUE(QFile::remove(cue));
+    for (const QString &bin : QDir(dir.path()).entryList({QStringLiteral("*.bin")}))
+        ASSERT_TRUE(QFile::remove(dir.filePath(bin)));
+    // Past the track's end and the disc monitor's next looks.
+    QTest::qWait(6000);
+    // The open track plays to its end; the next is gone with the disc.
+    EXPECT_FALSE(seen("AVSEQ02.DAT")) << output.data();
+    EXPECT_EQ(player.state(), QProcess::Running) << output.data();
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(8000)) << "the program hangs";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
 } // namespace
