@@ -416,4 +416,17 @@ TEST_F(TransportTest, FilesDroppedOnTheWindowsJoinThePlayListAndPlayFromTheFirst
     EXPECT_EQ(mci.calls(MCI_OPEN).size(), 3u);
 }
 
+// A play list of 100,000 entries: all kept in order, and the first plays.
+TEST_F(TransportTest, AHundredThousandEntriesAreAllKeptAndTheFirstPlays)
+{
+    QStringList files{file("first.mpg")};
+    for (int i = 1; i < 100000; ++i)
+        files << dir.filePath(QStringLiteral("entry%1.mpg").arg(i));
+    panel()->AppendAndPlay(files);
+    ASSERT_EQ(list()->count(), 100000);
+    EXPECT_EQ(list()->item(99999)->text(), files.last());
+    EXPECT_EQ(lastOpened(), files.first().toStdString());
+    EXPECT_TRUE(panel()->AutoAdvance);
+}
+
 } // namespace
