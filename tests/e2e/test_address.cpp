@@ -129,15 +129,20 @@ TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpe
     struct Counter : QObject
     {
         int *n;
-        explicit Counter(int *n) : n(n) {}
+        QEvent::Type type;
+        Counter(int *count, QEvent::Type which) : n(count), type(which) {}
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::Paint)
+            if (e->type() == type)
                 ++*n;
             return false;
         }
-    } counter(&paints);
+    } counter(&paints, QEvent::Paint);
     panel()->Slider2()->installEventFilter(&counter);
+    // Presses that reach the stop key.
+    int stopPresses = 0;
+    Counter stopCounter(&stopPresses, QEvent::MouseButtonPress);
+    panel()->KemBUTT(4)->installEventFilter(&stopCounter);
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, [&] { panel()->Slider2()->update(); });
     repaint.start(20);
@@ -152,7 +157,10 @@ TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpe
         QTest::mouseClick(power, Qt::LeftButton, {}, power->rect().center());
     });
     // A key that is not the power key does nothing during the wait.
-    QTimer::singleShot(1000, [&] { panel()->KemBUTT(4)->click(); });
+    QTimer::singleShot(1000, [&] {
+        QWidget *stop = panel()->KemBUTT(4);
+        QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    });
     clock.start();
     openAddress(server.url(QStringLiteral("never.asf")));
     const qint64 returnedAt = clock.elapsed();
@@ -160,6 +168,7 @@ TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpe
     ASSERT_GE(pressedAt, 0) << "the power key was pressed during the open";
     EXPECT_LT(returnedAt - pressedAt, 1000) << "the open ended within a second of the key";
     EXPECT_GE(paintsBeforePress, 20) << "the panel painted while the address was opening";
+    EXPECT_EQ(stopPresses, 0) << "the stop key was pressed during the open";
     EXPECT_GE(server.requests(), 1);
     EXPECT_FALSE(forms.xspf()->isVisible()) << "the program is closing";
     EXPECT_TRUE(errors.isEmpty()) << "no error box on the way out";

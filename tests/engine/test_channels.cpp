@@ -144,8 +144,9 @@ TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
     } cases[] = {
         // What the channel key sends.
         {"left only", {"set all  audio all off", "set all audio left on"}, kLeftTone, kLeftTone},
+        {"right only", {"set all  audio all off", "set all audio right on"}, kRightTone, kRightTone},
         // A device opened afterwards hears the right channel again.
-        {"right only", {"set all audio left off"}, kRightTone, kRightTone},
+        {"new device, left off", {"set all audio left off"}, kRightTone, kRightTone},
         {"off then on", {"set all audio all off", "set all  audio all on"}, kLeftTone, kRightTone},
         {"none", {"set all audio left off", "set all audio right off"}, 0, 0},
     };

@@ -68,8 +68,10 @@ TEST(CommandString, AudioStringsReachEveryOpenDeviceAsASetCommand)
         {"set all video all off", MCIERR_UNRECOGNIZED_KEYWORD, 0, 0},
         {"set all audio left", MCIERR_MISSING_PARAMETER, 0, 0},
         {"set all", MCIERR_MISSING_PARAMETER, 0, 0},
-        {"set 1 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
         {"set movie audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+        {"set 0 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+        {"set 99 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+        {"set -1 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
     };
     // With nothing open "all" names no device and the string does nothing.
     EXPECT_EQ(mciSendString("set all audio all off"), 0u);
@@ -95,6 +97,18 @@ TEST(CommandString, AudioStringsReachEveryOpenDeviceAsASetCommand)
             EXPECT_EQ(sets[i].flags, c.flags) << c.command;
             EXPECT_EQ(sets[i].audio, c.audio) << c.command;
         }
+    }
+
+    // One device named by its identifier: only it is asked.
+    for (const MCIDEVICEID id : ids) {
+        script.clearLog();
+        const std::string command = "set " + std::to_string(id) + " audio left off";
+        EXPECT_EQ(mciSendString(command.c_str()), 0u) << command;
+        const std::vector<MciCall> sets = script.calls(MCI_SET);
+        ASSERT_EQ(sets.size(), 1u) << command;
+        EXPECT_EQ(sets[0].device, id);
+        EXPECT_EQ(sets[0].flags, MCI_SET_AUDIO | MCI_SET_OFF);
+        EXPECT_EQ(sets[0].audio, MCI_SET_AUDIO_LEFT);
     }
 
     // A device that refuses gives the string its error; the others are still asked.

@@ -1,12 +1,16 @@
 // The command menu as the user sees it, the commands that only it offers, and
 // the typed address over the scripted device.
 #include "controls/KemBUTTF.h"
+#include "shell/Maxf.h"
+#include "shell/XSPFM.h"
 #include "panelfixture.h"
 #include "shell/WJLBF.h"
 #include "support/modal.h"
 #include "utilities/KemQUFm.h"
 #include "utilities/KemQUFmF.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +177,27 @@ TEST_F(MenuTest, TheFunctionKeyOpensTheMenuAboveItself)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
     EXPECT_EQ(menu->pos(), key->mapToGlobal(key->pos()) - QPoint(32, 112));
     menu->close();
+}
+
+TEST_F(MenuTest, ARightClickOnThePictureOrTheFullScreenWindowOpensTheMenuAtThePointer)
+{
+    forms.xspf()->move(80, 60);
+    forms.xspf()->show();
+    QWidget *picture = forms.xspf()->Panel5();
+    QWidget *full = forms.MaxFm();
+    full->setGeometry(0, 0, 400, 300);
+    full->show();
+    for (QWidget *target : {picture, full}) {
+        SCOPED_TRACE(target == picture ? "picture" : "full screen");
+        QMenu *menu = panel()->PopupMenu1();
+        menu->close();
+        const QPoint at(23, 17);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        EXPECT_EQ(menu->pos(), target->mapToGlobal(at));
+        menu->close();
+    }
 }
 
 TEST_F(MenuTest, TypedAddressGoesToTheDeviceAsTypedAndLeavesTheListAlone)

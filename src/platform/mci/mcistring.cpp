@@ -4,6 +4,8 @@
 #include "mcilog.h"
 #include "platform/drives/drives.h"
 
+#include <algorithm>
+
 namespace mci {
 
 QList<QByteArray> SplitCommandString(const char *command)
@@ -86,9 +88,15 @@ MCIERROR run(const QList<QByteArray> &words)
     const QList<QByteArray> args = words.mid(2);
     if (words[1] == "cdaudio")
         return setCdAudio(args);
-    // Devices are reached as "all" only; they carry no names of their own.
     if (words[1] == "all")
         return setAudio(openDeviceIds(), args);
+    // A single device carries no name of its own: it is named by its device
+    // identifier, as the open answered it.
+    bool number = false;
+    const uint id = words[1].toUInt(&number);
+    const std::vector<MCIDEVICEID> open = openDeviceIds();
+    if (number && id != 0 && std::find(open.begin(), open.end(), MCIDEVICEID(id)) != open.end())
+        return setAudio({MCIDEVICEID(id)}, args);
     return MCIERR_INVALID_DEVICE_NAME;
 }
 
