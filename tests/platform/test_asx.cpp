@@ -169,8 +169,8 @@ TEST_F(AsxReader, NestedListsExpandInPlaceAndMissingOnesAreSkipped)
 
 TEST_F(AsxReader, NestingStopsAtTheDepthBound)
 {
-    // level0.asx -> level1.asx -> ... -> level11.asx, each with one entry of its own.
-    const int levels = 12;
+    // level0.asx -> level1.asx -> ... -> level99.asx, each with one entry of its own.
+    const int levels = 100;
     for (int i = 0; i < levels; ++i) {
         QStringList refs = {QStringLiteral("entry%1.avi").arg(i)};
         if (i + 1 < levels)
