@@ -28,6 +28,50 @@ double litShare(const QImage &image)
     return image.isNull() ? 0 : double(lit) * 16 / (double(image.width()) * image.height());
 }
 
+// Whether the display window shows a picture within the wait.
+bool pictureShown(int waitMs, double *share = nullptr)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
+    const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
+    double last = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            last = litShare(
+                screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
+                    .toImage());
+            return last > 0.5;
+        },
+        waitMs);
+    if (share)
+        *share = last;
+    return shown;
+}
+
+// The real program with the sound off, its output gathered as it comes.
+struct Player
+{
+    QProcess process;
+    QByteArray output;
+
+    void start(const QStringList &args, const QList<QPair<QString, QString>> &env = {})
+    {
+        QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+        all.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+        all.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const auto &[name, value] : env)
+            all.insert(name, value);
+        process.setProcessEnvironment(all);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(ZANTOR_PLAYER_BIN), args);
+    }
+    bool seen(const char *text)
+    {
+        output += process.readAll();
+        return output.contains(text);
+    }
+};
+
 TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
 {
     if (const QString missing = testtools::Missing({"ffmpeg", "vcdimager"}); !missing.isEmpty())
@@ -36,48 +80,28 @@ TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
     ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 2, 3, QStringLiteral("staged")));
     const QString cue = dir.filePath(QStringLiteral("disc.cue"));
 
-    QProcess player;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.insert(QStringLiteral("ZANTOR_CDROM"), cue); // empty drive: nothing there yet
-    env.insert(QStringLiteral("ZANTOR_ENGINE_LOG"), QStringLiteral("v"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QStringLiteral(ZANTOR_PLAYER_BIN));
-    ASSERT_TRUE(player.waitForStarted(5000));
-    QByteArray output;
-    const auto seen = [&](const char *text) {
-        output += player.readAll();
-        return output.contains(text);
-    };
+    Player player;
+    player.start({}, {{QStringLiteral("ZANTOR_CDROM"), cue}, // empty drive: nothing there yet
+                      {QStringLiteral("ZANTOR_ENGINE_LOG"), QStringLiteral("v")},
+                      {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true")}});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
     QTest::qWait(3000);
-    EXPECT_FALSE(seen(mci::logline::kOpening)) << "an empty drive plays nothing";
+    EXPECT_FALSE(player.seen(mci::logline::kOpening)) << "an empty drive plays nothing";
 
     // The disc goes in.
     ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ01.DAT"); }, 6000)) << output.data();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ01.DAT"); }, 6000))
+        << player.output.data();
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
-    const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
-    QImage shot;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            shot = screen->grabWindow(0, panel5.x(), panel5.y(), panel5.width(), panel5.height())
-                       .toImage();
-            return litShare(shot) > 0.5;
-        },
-        6000))
-        << "no picture; lit share " << litShare(shot);
+    double share = 0;
+    EXPECT_TRUE(pictureShown(6000, &share)) << "no picture; lit share " << share;
     // Sound: the engine opened an audio output for the track.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AO: ["); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AO: ["); }, 3000));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ02.DAT"); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ02.DAT"); }, 8000))
         << "the second track did not follow";
-    player.terminate();
-    EXPECT_TRUE(player.waitForFinished(5000));
+    player.process.terminate();
+    EXPECT_TRUE(player.process.waitForFinished(5000));
 }
 
 // A damaged image named on the command line: the program plays what can be
@@ -110,31 +134,15 @@ TEST(DiscImage, ADamagedImageNeitherCrashesNorHangsTheProgram)
         c.damage(bin);
         ASSERT_TRUE(testtools::WriteFile(binPath, bin));
 
-        QProcess player;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        player.setProcessEnvironment(env);
-        player.setProcessChannelMode(QProcess::MergedChannels);
-        player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {dir.filePath(QStringLiteral("disc.cue"))});
-        ASSERT_TRUE(player.waitForStarted(5000));
+        Player player;
+        player.start({dir.filePath(QStringLiteral("disc.cue"))});
+        ASSERT_TRUE(player.process.waitForStarted(5000));
 
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const auto place = Txspf::PlaceOnScreen(screen->geometry().size(), {598, 468}, 110);
-        const QRect panel5(place.display + QPoint(17, 14), QSize(562, 414));
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                return litShare(screen
-                                    ->grabWindow(0, panel5.x(), panel5.y(), panel5.width(),
-                                                 panel5.height())
-                                    .toImage()) > 0.5;
-            },
-            c.plays ? 6000 : 3000);
-        EXPECT_EQ(shown, c.plays);
-        EXPECT_EQ(player.state(), QProcess::Running) << player.readAll().data();
-        player.terminate();
-        ASSERT_TRUE(player.waitForFinished(8000)) << "the program hangs";
-        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pictureShown(c.plays ? 6000 : 3000), c.plays);
+        EXPECT_EQ(player.process.state(), QProcess::Running) << player.process.readAll().data();
+        player.process.terminate();
+        ASSERT_TRUE(player.process.waitForFinished(8000)) << "the program hangs";
+        EXPECT_EQ(player.process.exitStatus(), QProcess::NormalExit);
     }
 }
 
@@ -149,25 +157,15 @@ TEST(DiscImage, AnImageRemovedWhilePlayingNeitherCrashesNorHangsTheProgram)
     ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 2, 3, QStringLiteral("staged")));
     const QString cue = dir.filePath(QStringLiteral("disc.cue"));
 
-    QProcess player;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.insert(QStringLiteral("ZANTOR_CDROM"), cue);
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QStringLiteral(ZANTOR_PLAYER_BIN));
-    ASSERT_TRUE(player.waitForStarted(5000));
-    QByteArray output;
-    const auto seen = [&](const char *text) {
-        output += player.readAll();
-        return output.contains(text);
-    };
+    Player player;
+    player.start({}, {{QStringLiteral("ZANTOR_CDROM"), cue},
+                      {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true")}});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
     QTest::qWait(2000);
     // The disc goes in, starts by itself, and is taken away again.
     ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("AVSEQ01.DAT"); }, 8000)) << output.data();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ01.DAT"); }, 8000))
+        << player.output.data();
     QTest::qWait(500);
 
     ASSERT_TRUE(QFile::remove(cue));
@@ -176,12 +174,12 @@ TEST(DiscImage, AnImageRemovedWhilePlayingNeitherCrashesNorHangsTheProgram)
     // Past the track's end and the disc monitor's next looks.
     QTest::qWait(6000);
     // The open track plays to its end; the next is gone with the disc.
-    EXPECT_FALSE(seen("AVSEQ02.DAT")) << output.data();
-    EXPECT_EQ(player.state(), QProcess::Running) << output.data();
-    player.terminate();
-    ASSERT_TRUE(player.waitForFinished(8000)) << "the program hangs";
-    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(player.exitCode(), 0);
+    EXPECT_FALSE(player.seen("AVSEQ02.DAT")) << player.output.data();
+    EXPECT_EQ(player.process.state(), QProcess::Running) << player.output.data();
+    player.process.terminate();
+    ASSERT_TRUE(player.process.waitForFinished(8000)) << "the program hangs";
+    EXPECT_EQ(player.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.process.exitCode(), 0);
 }
 
 } // namespace
