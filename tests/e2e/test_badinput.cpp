@@ -104,6 +104,13 @@ TEST_F(BadInputTest, EachKindOfBadFileIsRefusedSkippedOrPlayedAndNothingHangs)
         {"cut.mp3", head("tone.mp3", 600), Seen::ErrorText},
         {"cut.DAT", head("clip.DAT", 3000), Seen::Plays}, // its first picture still shows
         {"cut.mpg", head("live.ts", 1500), Seen::ErrorText},
+        // ASF and DVD files cut anywhere after their first bytes still open:
+        // what is there plays, and the end comes early.
+        {"whole.wmv", head("clip.wmv", 1 << 24), Seen::Plays},
+        {"cut.wmv", head("clip.wmv", 130000), Seen::Plays},
+        {"cut.asf", head("clip.wmv", 3000), Seen::Plays},
+        {"whole.vob", head("clip.vob", 1 << 24), Seen::Plays},
+        {"cut.vob", head("clip.vob", 3000), Seen::Plays},
         {"noise.AVI", noise(65536, 1), Seen::ErrorText},
         {"noise.DAT", noise(65536, 2), Seen::ErrorText},
         {"noise.ASF", noise(65536, 3), Seen::ErrorText},
@@ -133,8 +140,9 @@ TEST_F(BadInputTest, EachKindOfBadFileIsRefusedSkippedOrPlayedAndNothingHangs)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString path = c.bytes.isNull() ? dir.filePath(c.name) : put(c.name, c.bytes);
-        if (c.bytes.isNull())
+        if (c.bytes.isNull()) {
             ASSERT_TRUE(QDir().mkpath(path));
+        }
         const Seen seen = openOnce(path);
         std::cout << "  "
                   << QString(c.name).replace(u'\n', QLatin1String("\\n")).left(40).toStdString()
@@ -142,8 +150,9 @@ TEST_F(BadInputTest, EachKindOfBadFileIsRefusedSkippedOrPlayedAndNothingHangs)
                   << (errors.isEmpty() ? "" : ": " + errors.first().toStdString()) << "\n";
         EXPECT_EQ(seen, c.expected) << describe(seen);
         EXPECT_LE(errors.size(), 1) << "one message at most";
-        if (seen != Seen::Plays)
+        if (seen != Seen::Plays) {
             EXPECT_EQ(mci::openDeviceCount(), 0) << "a refused file leaves nothing open";
+        }
         panel->KemBUTT4Click(); // the program still answers
     }
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 out=${1:?output folder}
 mkdir -p "$out"
 cd "$out"
-[ -f .done-v3 ] && exit 0
+[ -f .done-v4 ] && exit 0
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
@@ -25,6 +25,13 @@ for c in red green blue; do
        -f lavfi -i "sine=frequency=330:duration=2" \
        -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 64k "$c.avi"
 done
+# Windows Media (ASF) and DVD (.vob) clips, 2 s.
+ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=2" \
+   -f lavfi -i "sine=frequency=770:duration=2" \
+   -c:v wmv2 -b:v 400k -c:a wmav2 -b:a 64k clip.wmv
+ff -f lavfi -i "testsrc2=size=352x288:rate=25:duration=2" \
+   -f lavfi -i "sine=frequency=880:duration=2" \
+   -c:v mpeg2video -b:v 1500k -g 12 -c:a mp2 -b:a 128k -f vob clip.vob
 # MPEG transport stream, 20 s: sent at about real time with no length, it
 # stands for a live stream.
 ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=20" \
@@ -45,4 +52,4 @@ ASX
 : > empty.avi
 echo "this is not a video" > text.avi
 mkdir -p folder.avi
-touch .done-v3
+touch .done-v4
