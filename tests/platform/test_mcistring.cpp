@@ -72,6 +72,8 @@ TEST(CommandString, AudioStringsReachEveryOpenDeviceAsASetCommand)
         {"set 0 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
         {"set 99 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
         {"set -1 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
+        // 65537 would be device 1 if cut to the identifier's 16 bits.
+        {"set 65537 audio all off", MCIERR_INVALID_DEVICE_NAME, 0, 0},
     };
     // With nothing open "all" names no device and the string does nothing.
     EXPECT_EQ(mciSendString("set all audio all off"), 0u);

@@ -93,7 +93,7 @@ MCIERROR run(const QList<QByteArray> &words)
     // A single device carries no name of its own: it is named by its device
     // identifier, as the open answered it.
     bool number = false;
-    const uint id = words[1].toUInt(&number);
+    const ushort id = words[1].toUShort(&number); // out of range is no number
     const std::vector<MCIDEVICEID> open = openDeviceIds();
     if (number && id != 0 && std::find(open.begin(), open.end(), MCIDEVICEID(id)) != open.end())
         return setAudio({MCIDEVICEID(id)}, args);
