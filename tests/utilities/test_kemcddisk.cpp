@@ -210,6 +210,25 @@ TEST(KemCDDisk, PollingReportsEachChangeOfTheSerialOnce)
     }
 }
 
+// A folder standing in for a disc stays the same disc while files come and go
+// in it: no event, so disc play does not start again from the first track.
+TEST(KemCDDisk, FilesChangingOnAFolderDiscAreNoNewDisc)
+{
+    Discs discs;
+    drives::ScopedTable table({{'d', Cd(discs.a)}});
+    auto monitor = PollingMonitor();
+    Recorder recorder(*monitor);
+    const QString before = monitor->DiskSerial();
+    ASSERT_TRUE(WaitTicks(*monitor, 2));
+
+    QFile(discs.a + QStringLiteral("/added.avi")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(discs.a).mkdir(QStringLiteral("VIDEO_TS")));
+    ASSERT_TRUE(QDir(discs.a).rename(QStringLiteral("MPEGAV"), QStringLiteral("mpegav")));
+    ASSERT_TRUE(WaitTicks(*monitor, 3));
+    EXPECT_TRUE(recorder.serials.isEmpty()) << recorder.serials.join(' ').toStdString();
+    EXPECT_EQ(monitor->DiskSerial(), before);
+}
+
 TEST(KemCDDisk, SwitchingPollingOnFiresNothingWhateverWasStored)
 {
     Discs discs;

@@ -153,8 +153,9 @@ private:
     }
 
     // A primary volume descriptor for the folder: its label, and in the
-    // application area a hash of its identity, so the serial summed over it
-    // differs between folders and stays put for one folder.
+    // application area a hash of its identity (where it is, its device and
+    // inode), so the serial summed over it differs between folders and stays
+    // put for one folder whatever happens to the files in it.
     static QByteArray Descriptor(const detail::Stamp &stamp, const QByteArray &label)
     {
         QByteArray block(2048, '\0');
@@ -165,8 +166,7 @@ private:
         block.replace(40, 32, label.leftJustified(32, ' ', true));
         const QByteArray identity = stamp.canonical.toUtf8() + '\0' +
                                     QByteArray::number(quint64(stamp.device)) + ':' +
-                                    QByteArray::number(quint64(stamp.inode)) + ':' +
-                                    QByteArray::number(qint64(stamp.mtimeNs));
+                                    QByteArray::number(quint64(stamp.inode));
         const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256);
         block.replace(883, hash.size(), hash);
         return block;

@@ -111,8 +111,11 @@ Stamp StatOf(const QString &path)
     stamp.inode = st.st_ino;
     stamp.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (S_ISDIR(st.st_mode)) {
+        // A folder stays the same disc while its files come and go: only
+        // where it is and which folder it is tell it apart.
         stamp.kind = Stamp::Folder;
         stamp.canonical = QFileInfo(path).canonicalFilePath();
+        stamp.mtimeNs = 0;
     } else if (S_ISREG(st.st_mode)) {
         stamp.kind = Stamp::File;
         stamp.size = st.st_size;
