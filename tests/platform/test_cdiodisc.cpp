@@ -304,11 +304,12 @@ TEST(CdioDiscErrors, MediaChangeIsAskedOnlyOfDevices)
 {
     QTemporaryDir dir;
     testtools::WriteFile(dir.filePath("a.iso"), "x");
-    EXPECT_FALSE(drives::DeviceMediaChanged(dir.filePath("a.iso")));
-    EXPECT_FALSE(drives::DeviceMediaChanged(dir.path()));
-    // A device that cannot answer, or no device at all, counts as changed.
-    EXPECT_TRUE(drives::DeviceMediaChanged("/dev/null"));
-    EXPECT_TRUE(drives::DeviceMediaChanged("/dev/zantor-no-such-drive"));
+    using drives::MediaChange;
+    EXPECT_EQ(drives::DeviceMediaChange(dir.filePath("a.iso")), MediaChange::No);
+    EXPECT_EQ(drives::DeviceMediaChange(dir.path()), MediaChange::No);
+    // A device that cannot answer says so; a path that is gone has changed.
+    EXPECT_EQ(drives::DeviceMediaChange("/dev/null"), MediaChange::Unknown);
+    EXPECT_EQ(drives::DeviceMediaChange("/dev/zantor-no-such-drive"), MediaChange::Yes);
 }
 
 // A video CD 2.0 image of two generated clips.

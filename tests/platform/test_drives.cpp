@@ -3,14 +3,17 @@
 // folder drive and the machine's own table.
 #include "platform/drives/drives.h"
 #include "platform/drives/table.h"
+#include "platform/mci/mci.h"
 #include "qtprint.h"
 #include "support/discimages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -249,6 +252,12 @@ TEST_F(Drives, TheSerialStaysAcrossPollsAndChangesWithTheMedium)
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
 
+    // Files added to its top level or renamed there leave it the same disc.
+    write("two/c.avi");
+    ASSERT_TRUE(QFile::rename(path("two/b.asf"), path("two/renamed.asf")));
+    ASSERT_TRUE(QDir().mkpath(path("two/NEW")));
+    EXPECT_EQ(serial(), second);
+
     // Taken out, then the first one back: its serial again.
     ASSERT_TRUE(QFile::remove(slot));
     EXPECT_EQ(serial(), 0u);
@@ -266,6 +275,74 @@ TEST_F(Drives, TheSerialStaysAcrossPollsAndChangesWithTheMedium)
     EXPECT_EQ(serial(), second);
     table.SetBacking('D', {drives::dtCdRom, {}});
     EXPECT_EQ(serial(), 0u);
+}
+
+// /dev/null stands in for a drive that cannot answer the media-changed query.
+TEST_F(Drives, ADriveThatCannotTellOfAChangeIsReadAgainOnlyNowAndThen)
+{
+    ScopedTable table({{'d', {drives::dtCdRom, "/dev/null"}}});
+    const auto polls = [](int n) {
+        const int before = drives::detail::DiscReads();
+        for (int i = 0; i < n; ++i) {
+            drives::VolumeInfo info;
+            drives::GetVolumeInformation("d:\\", info);
+            drives::FileExists("d:\\MPEGAV");
+        }
+        return drives::detail::DiscReads() - before;
+    };
+    EXPECT_EQ(polls(20), 1);
+    EXPECT_EQ(polls(20), 0);
+
+    // After the interval it is read once more, so a swapped disc is still seen.
+    drives::detail::SetUnansweredRecheck(std::chrono::milliseconds(150));
+    QTest::qSleep(200);
+    const int afterInterval = polls(20);
+    drives::detail::SetUnansweredRecheck(drives::detail::kUnansweredRecheck);
+    EXPECT_EQ(afterInterval, 1);
+}
+
+QStringList trayLog;
+void captureTray(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QByteArray(context.category) == "zantor.drives.tray")
+        trayLog << text;
+}
+
+// "cdaudio" is the first drive with a tray: an image or folder in front of it
+// has none. /dev/null stands in for the real drive.
+TEST_F(Drives, TheDoorStringsReachTheFirstRealDriveBehindAnImage)
+{
+    const QString image = makeDisc("image");
+    ScopedTable table({{'c', {drives::dtFixed, "/"}},
+                       {'d', {drives::dtCdRom, image}},
+                       {'e', {drives::dtCdRom, {}}},
+                       {'f', {drives::dtCdRom, "/dev/null"}}});
+    EXPECT_EQ(drives::FirstOpticalDrive(), 'd');
+    EXPECT_EQ(drives::TrayDrive(), 'f');
+
+    QLoggingCategory::setFilterRules(QStringLiteral("zantor.drives.tray.debug=true"));
+    trayLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureTray);
+    mciSendString("set cdaudio door open");
+    mciSendString("set cdaudio door closed");
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(trayLog.size(), 2) << trayLog.join(" | ").toStdString();
+    EXPECT_TRUE(trayLog[0].contains("/dev/null") && trayLog[0].contains("open"));
+    EXPECT_TRUE(trayLog[1].contains("/dev/null") && trayLog[1].contains("close"));
+
+    ScopedTable imagesOnly({{'d', {drives::dtCdRom, image}}});
+    EXPECT_EQ(drives::TrayDrive(), 0);
+}
+
+// The tests' own environment: an image named for the player must not stand
+// in for a drive in every test that makes the windows.
+TEST(DrivesUnderTest, NoImageStandsInForTheDriveUnlessATestNamesOne)
+{
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("ZANTOR_CDROM"));
+    for (const auto &[letter, backing] : drives::MachineTable())
+        if (backing.type == drives::dtCdRom)
+            EXPECT_TRUE(backing.path.startsWith("/dev/")) << letter;
 }
 
 TEST_F(Drives, TheMachineTableHasTheRootFileSystemThenTheImageOfZantorCdrom)

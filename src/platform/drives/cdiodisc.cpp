@@ -573,17 +573,19 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
     return std::make_unique<CdioDisc>(std::move(sectors), imageOrDevice);
 }
 
-bool DeviceMediaChanged(const QString &device)
+MediaChange DeviceMediaChange(const QString &device)
 {
     bool exists = false;
     if (!isDevice(device, &exists))
-        return !exists; // an image (or folder) is watched by its file, not asked
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK);
+        return exists ? MediaChange::No : MediaChange::Yes;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return true;
+        return MediaChange::Unknown;
     const int changed = ::ioctl(fd, CDROM_MEDIA_CHANGED, CDSL_CURRENT);
     ::close(fd);
-    return changed != 0; // 1 changed, -1 the drive cannot tell
+    if (changed < 0)
+        return MediaChange::Unknown;
+    return changed ? MediaChange::Yes : MediaChange::No;
 }
 
 } // namespace drives

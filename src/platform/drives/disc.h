@@ -41,9 +41,12 @@ public:
 // A disc image (.iso; .cue with its .bin) or an optical device (/dev/sr0),
 // read with libcdio. Null when nothing readable is there.
 std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice);
-// True when the device (opened non-blocking) reports that its medium changed
-// since the last ask, or when the question cannot be asked. Images: false.
-bool DeviceMediaChanged(const QString &device);
+// Whether the device (opened non-blocking) reports that its medium changed
+// since the last ask. `Unknown` when the drive cannot be asked or cannot tell;
+// `Yes` for a path that is gone; `No` for an image or folder, which is watched
+// by its file instead.
+enum class MediaChange { No, Yes, Unknown };
+MediaChange DeviceMediaChange(const QString &device);
 
 // The serial of a volume descriptor (2048 bytes): byte i is added, wrapping at
 // 256, to the (i mod 4)-th of four sums; serial = s0 << 24 | s1 << 16 | s2 << 8 | s3.

@@ -101,6 +101,9 @@ void OpenTray(char letter);
 void CloseTray(char letter);
 // The letter of the first optical drive (lower case), 0 when there is none.
 char FirstOpticalDrive();
+// The letter of the first optical drive with a tray: a real drive, not an
+// image or folder standing in for one. 0 when there is none.
+char TrayDrive();
 
 // What a desktop launch names for a disc: a disc image (.iso, .cue), an
 // optical device ("/dev/sr0", or a link to one), the folder an optical disc is

@@ -22,6 +22,9 @@ namespace detail {
 
 namespace {
 
+std::chrono::milliseconds g_unansweredRecheck = kUnansweredRecheck;
+int g_discReads = 0;
+
 struct State
 {
     bool built = false;
@@ -165,13 +168,38 @@ void Refresh(Drive &drive)
     const Stamp now = StampOf(drive.backing.path);
     bool changed = !drive.stamped || !(now == drive.stamp) || drive.retry;
     // The device is asked every time so that its change flag is consumed here.
-    if (now.kind == Stamp::Device && DeviceMediaChanged(drive.backing.path))
-        changed = true;
+    if (now.kind == Stamp::Device) {
+        switch (DeviceMediaChange(drive.backing.path)) {
+        case MediaChange::Yes:
+            changed = true;
+            break;
+        case MediaChange::Unknown:
+            if (!drive.sinceRead.isValid() ||
+                drive.sinceRead.elapsed() >= g_unansweredRecheck.count())
+                changed = true;
+            break;
+        case MediaChange::No:
+            break;
+        }
+    }
     if (!changed)
         return;
     Forget(drive);
     drive.stamp = now;
     drive.stamped = true;
+    drive.sinceRead.start();
+}
+
+void SetUnansweredRecheck(std::chrono::milliseconds interval)
+{
+    std::lock_guard lock(TableLock());
+    g_unansweredRecheck = interval;
+}
+
+int DiscReads()
+{
+    std::lock_guard lock(TableLock());
+    return g_discReads;
 }
 
 Disc *CurrentDisc(Drive &drive)
@@ -180,6 +208,7 @@ Disc *CurrentDisc(Drive &drive)
     if (drive.discTried)
         return drive.disc.get();
     drive.discTried = true;
+    ++g_discReads;
     switch (drive.stamp.kind) {
     case Stamp::Folder:
         drive.disc = OpenFolderDisc(drive.backing.path, drive.backing.readThrough);

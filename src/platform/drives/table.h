@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,6 +48,9 @@ struct Drive
     // The drive was still loading its disc when it could not be read: try
     // again at the next look, its change flag having been spent.
     bool retry = false;
+    // Since the medium was last taken as new: a drive that cannot say whether
+    // its medium changed is read again only after a while.
+    QElapsedTimer sinceRead;
     bool volumeRead = false;
     bool volumeOk = false;
     VolumeInfo volume;
@@ -64,6 +70,14 @@ void Refresh(Drive &drive);
 // The disc on the drive's medium (opened on demand), null when there is none.
 // Refreshes first.
 Disc *CurrentDisc(Drive &drive);
+
+// How long a drive that cannot answer the media-changed query keeps the disc
+// it read: about as long as a person takes to swap discs.
+constexpr std::chrono::milliseconds kUnansweredRecheck{5000};
+// Test seams: the interval in force, and how many times a disc has been read
+// from its medium (its descriptors and directories opened afresh).
+void SetUnansweredRecheck(std::chrono::milliseconds interval);
+int DiscReads();
 
 // The data files a cue sheet names ("FILE" lines), as Linux paths.
 QStringList CueDataFiles(const QString &cue);

@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -19,6 +20,14 @@ namespace drives {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcTray, "zantor.drives.tray", QtWarningMsg)
+
+bool HasTray(const detail::Drive &drive)
+{
+    return drive.backing.type == dtCdRom &&
+           detail::StampOf(drive.backing.path).kind == detail::Stamp::Device;
+}
+
 // The device of an optical drive whose medium is a real drive, else empty:
 // an image or folder has no tray. The drive's disc is let go first: a device
 // held open may refuse to eject.
@@ -26,9 +35,7 @@ QString TrayDevice(char letter)
 {
     std::lock_guard lock(detail::TableLock());
     detail::Drive *drive = detail::FindDrive(letter);
-    if (!drive || drive->backing.type != dtCdRom)
-        return {};
-    if (detail::StampOf(drive->backing.path).kind != detail::Stamp::Device)
+    if (!drive || !HasTray(*drive))
         return {};
     drive->disc.reset();
     drive->discTried = false;
@@ -69,6 +76,8 @@ void TrayCommand(char letter, unsigned long request)
     const QString device = TrayDevice(letter);
     if (device.isEmpty())
         return;
+    qCDebug(lcTray, "%s the tray of %s", request == CDROMEJECT ? "open" : "close",
+            qUtf8Printable(device));
     if (request == CDROMEJECT && EjectThroughUdisks(device))
         return;
     // Non-blocking, so an open tray or a missing disc does not refuse the open.
@@ -97,6 +106,17 @@ char FirstOpticalDrive()
     for (char letter = 'c'; letter <= 'z'; ++letter) {
         const detail::Drive *drive = detail::FindDrive(letter);
         if (drive && drive->backing.type == dtCdRom)
+            return letter;
+    }
+    return 0;
+}
+
+char TrayDrive()
+{
+    std::lock_guard lock(detail::TableLock());
+    for (char letter = 'c'; letter <= 'z'; ++letter) {
+        const detail::Drive *drive = detail::FindDrive(letter);
+        if (drive && HasTray(*drive))
             return letter;
     }
     return 0;

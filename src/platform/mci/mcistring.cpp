@@ -19,7 +19,7 @@ QList<QByteArray> SplitCommandString(const char *command)
 
 namespace {
 
-// "set cdaudio door open|closed": the tray of the first optical drive.
+// "set cdaudio door open|closed": the tray of the first real optical drive.
 MCIERROR setCdAudio(const QList<QByteArray> &args)
 {
     if (args.isEmpty() || args[0] != "door")
@@ -28,7 +28,7 @@ MCIERROR setCdAudio(const QList<QByteArray> &args)
         return MCIERR_MISSING_PARAMETER;
     if (args.size() > 2 && !(args.size() == 3 && args[2] == "wait"))
         return MCIERR_UNRECOGNIZED_KEYWORD;
-    const char drive = drives::FirstOpticalDrive();
+    const char drive = drives::TrayDrive();
     if (args[1] == "open") {
         if (drive)
             drives::OpenTray(drive);
