@@ -217,7 +217,8 @@ void TMbFm::BuildLayout()
     QFont plate(QStringLiteral("宋体"));
     plate.setPixelSize(19);
     plate.setBold(true);
-    m_aaLabel1->SetFont(plate);
+    // One pixel of the box goes to the shadow.
+    m_aaLabel1->SetFont(skin::FittedFont(plate, m_aaLabel1->Caption(), 79 - 1));
     m_aaLabel1->SetColor(Qt::black);
     m_aaLabel1->SetShadowOffsetX(1);
     m_aaLabel1->SetShadowOffsetY(1);

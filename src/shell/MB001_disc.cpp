@@ -21,6 +21,32 @@ QString root(char letter)
 {
     return QStringLiteral("%1:\\").arg(QLatin1Char(letter));
 }
+
+// The folder of a disc that holds what plays, with its patterns, by the
+// disc's layout: VIDEO_TS wins, then MPEGAV, then the root (only without an
+// MPEGAV folder). Empty when no such folder holds a matching file.
+struct DiscLayout
+{
+    QString folder;
+    QString patterns;
+};
+
+DiscLayout FindLayout(char letter)
+{
+    const QString disc = root(letter);
+    const QString videoTs = QStringLiteral("%1:\\VIDEO_TS").arg(QLatin1Char(letter));
+    const QString mpegav = disc + QStringLiteral("mpegav");
+    DiscLayout layout;
+    if (drives::DirectoryExists(videoTs))
+        layout = {videoTs, QStringLiteral("*.VOB")};
+    else if (drives::DirectoryExists(mpegav))
+        layout = {mpegav, QStringLiteral("*.DAT")};
+    else if (drives::DirectoryExists(disc))
+        layout = {disc, QStringLiteral("*.AVI;*.ASF")};
+    if (!layout.folder.isEmpty() && drives::ListFiles(layout.folder, layout.patterns).isEmpty())
+        layout = {};
+    return layout;
+}
 } // namespace
 
 bool TMbFm::FindCDDrive()
@@ -56,20 +82,16 @@ void TMbFm::ListDiscFolder(const QString &folder, const QString &patterns)
 
 void TMbFm::KemBUTT1Click()
 {
-    DiscSource = true;
-    if (!FindCDDrive()) {
+    // Nothing changes until there is something to play: without a drive, or
+    // with a drive that holds no disc or no playable file, the box says so
+    // and whatever played goes on as it was.
+    const DiscLayout layout = FindCDDrive() ? FindLayout(DriveLetter) : DiscLayout{};
+    if (layout.folder.isEmpty()) {
         shell::ShowError(QStringLiteral("找不到媒体光盘!"), QStringLiteral("错误"));
         return;
     }
-    const QString disc = root(DriveLetter);
-    const QString mpegav = disc + QStringLiteral("mpegav");
-    if (drives::DirectoryExists(mpegav))
-        ListDiscFolder(mpegav, QStringLiteral("*.DAT"));
-    else if (drives::DirectoryExists(disc))
-        ListDiscFolder(disc, QStringLiteral("*.AVI;*.ASF"));
-    const QString videoTs = QStringLiteral("%1:\\VIDEO_TS").arg(QLatin1Char(DriveLetter));
-    if (drives::DirectoryExists(videoTs))
-        ListDiscFolder(videoTs, QStringLiteral("*.VOB"));
+    DiscSource = true;
+    ListDiscFolder(layout.folder, layout.patterns);
 
     m_statusTimer->stop();
     m_timer1->start();
@@ -92,6 +114,10 @@ void TMbFm::KemCDDisk1SNChanged()
         QTimer::singleShot(500, this, shell::guarded([this] { KemCDDisk1SNChanged(); }));
         return;
     }
+    // A disc with nothing to play (data, music) that goes in unasked leaves
+    // the play as it is, without a box.
+    if (!FindCDDrive() || FindLayout(DriveLetter).folder.isEmpty())
+        return;
     AutoAdvance = true;
     KemBUTT1Click();
 }

@@ -2,6 +2,10 @@
 
 #include "controls/speedbutton.h"
 
+#include <QFontMetricsF>
+
+#include <cmath>
+
 namespace skin {
 
 QPixmap Picture(const QString &name, qreal devicePixelRatio)
@@ -15,6 +19,17 @@ QPixmap Picture(const QString &name, qreal devicePixelRatio)
         }
     }
     return QPixmap(base + QStringLiteral(".png"));
+}
+
+QFont FittedFont(QFont font, const QString &text, int width)
+{
+    // Half the width is as narrow as a face still reads.
+    for (int stretch = QFont::Unstretched; stretch >= QFont::UltraCondensed; --stretch) {
+        font.setStretch(stretch);
+        if (std::ceil(QFontMetricsF(font).horizontalAdvance(text)) <= width)
+            break;
+    }
+    return font;
 }
 
 void SetUpKey(TKemSpeedButton *key, const QString &picture)

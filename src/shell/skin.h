@@ -1,6 +1,7 @@
 // The control panel's pictures and the settings its twelve keys share.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 
@@ -11,6 +12,11 @@ namespace skin {
 // The picture ":/skin/<name>.png"; on a screen with a device pixel ratio of
 // 1.5 or more, its drawing at twice the pixels. Null for an unknown name.
 QPixmap Picture(const QString &name, qreal devicePixelRatio);
+
+// The font narrowed (its glyphs scaled across, as a condensed face) just
+// enough for `text` to fit `width` pixels; unchanged when it fits as it is.
+// The faces that stand in for the plate's lettering run wider than it.
+QFont FittedFont(QFont font, const QString &text, int width);
 
 // Flat, hand cursor, caption colours black and red, gradient grey to white
 // (off, across), no caption, and the picture as its one-image glyph.

@@ -2,18 +2,29 @@
 // the image "goes in" while the player runs, the disc starts by itself, its
 // first track plays with picture and sound through the raw-sector reader and
 // the second follows by itself.
+#include "controls/KemBUTTF.h"
+#include "media/KemMEDIAP.h"
+#include "platform/drives/drives.h"
 #include "platform/mci/mcilog.h"
+#include "shell/MB001.h"
 #include "shell/XSPFM.h"
+#include "shell/forms.h"
 #include "support/discimages.h"
+#include "support/media.h"
+#include "x11/windowmanager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +191,70 @@ TEST(DiscImage, AnImageRemovedWhilePlayingNeitherCrashesNorHangsTheProgram)
     ASSERT_TRUE(player.process.waitForFinished(8000)) << "the program hangs";
     EXPECT_EQ(player.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.process.exitCode(), 0);
+}
+
+// The centre of a widget on the screen.
+QPoint centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+void clickAt(QPoint p)
+{
+    x11test::Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+// The disc key pressed with the real pointer while a play list plays on a
+// machine without a CD-ROM drive: the error box, OK, and the list plays on,
+// by itself and by the next key.
+TEST(DiscKey, WithoutADriveTheBoxComesAndTheListPlaysOn)
+{
+    if (QGuiApplication::platformName() != "xcb" || !x11test::HaveTools({"xdotool", "openbox"}))
+        GTEST_SKIP() << "needs an X server with xdotool and openbox";
+    x11test::Openbox wm;
+    ASSERT_TRUE(wm.Start());
+    qputenv("ZANTOR_AO", "null");
+    drives::ScopedTable table({{'c', {drives::dtFixed, QStringLiteral("/")}}});
+    Forms forms;
+    forms.Show();
+    TMbFm *panel = forms.MbFm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    const QStringList clips = {testmedia::path("red.avi"), testmedia::path("green.avi"),
+                               testmedia::path("blue.avi")};
+    panel->AppendAndPlay(clips);
+    ASSERT_TRUE(x11test::WaitFor([&] { return panel->KemMedia1()->Mode() == dmPlaying; }));
+    ASSERT_EQ(panel->CurrentFile, clips[0]);
+
+    // The box runs its own loop inside the click: OK is clicked from there.
+    QString boxText;
+    QTimer okClicker;
+    QObject::connect(&okClicker, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible() || !boxText.isEmpty())
+                continue;
+            boxText = box->text();
+            QTest::qWait(200); // placed by the window manager
+            clickAt(centre(box->button(QMessageBox::Ok)));
+        }
+    });
+    okClicker.start(100);
+    clickAt(centre(panel->KemBUTT(1)));
+    ASSERT_TRUE(x11test::WaitFor([&] { return !boxText.isEmpty(); }, 5000)) << "no error box";
+    ASSERT_TRUE(x11test::WaitFor([] { return !QApplication::activeModalWidget(); }, 5000))
+        << "the box is still open";
+    okClicker.stop();
+
+    EXPECT_EQ(boxText, QStringLiteral("找不到媒体光盘!"));
+    EXPECT_FALSE(panel->DiscSource);
+    EXPECT_EQ(panel->CurrentFile, clips[0]);
+    EXPECT_TRUE(x11test::WaitFor([&] { return panel->CurrentFile == clips[1]; }, 6000))
+        << "the list did not advance";
+    ASSERT_TRUE(x11test::WaitFor([&] { return panel->KemMedia1()->Mode() == dmPlaying; }));
+    clickAt(centre(panel->KemBUTT(5)));
+    EXPECT_TRUE(x11test::WaitFor([&] { return panel->CurrentFile == clips[2]; }))
+        << "the next key is dead";
+    forms.xspf()->FormClose();
 }
 
 } // namespace

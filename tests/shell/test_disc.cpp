@@ -3,9 +3,11 @@
 #include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
 #include "media/KemMEDIAP.h"
+#include "packs/aalabel.h"
 #include "panelfixture.h"
 #include "platform/drives/drives.h"
 #include "shell/MB001.h"
+#include "shell/WJLBF.h"
 #include "shell/forms.h"
 #include "utilities/KemCDDiskf.h"
 
@@ -102,29 +104,75 @@ TEST_F(DiscTest, TheLayoutDecidesWhatIsListed)
     }
 }
 
-TEST_F(DiscTest, WithoutADriveAnErrorBoxAndNothingPlays)
+// With nothing to play on a disc the key says so and leaves the play list
+// playing as it was: its item plays on and the next one follows.
+TEST_F(DiscTest, NothingToPlayOnADiscShowsTheBoxAndLeavesTheListPlaying)
 {
-    drives::ScopedTable table({});
-    panel()->KemBUTT1Click();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("找不到媒体光盘!")});
-    EXPECT_EQ(captions, QStringList{QStringLiteral("错误")});
-    EXPECT_TRUE(mci.calls(MCI_OPEN).empty());
-    EXPECT_TRUE(panel()->DiscSource);
+    const struct
+    {
+        const char *what;
+        drives::Table drives;
+    } cases[] = {
+        {"no CD-ROM drive", {}},
+        {"an empty drive", {{'d', {drives::dtCdRom, QString()}}}},
+        {"MPEGAV without tracks", {{'d', {drives::dtCdRom, disc({"MPEGAV/notes.txt"}, 1)}}}},
+        {"VIDEO_TS without VOB files over MPEGAV tracks",
+         {{'d', {drives::dtCdRom, disc({"VIDEO_TS/VIDEO_TS.IFO", "MPEGAV/AVSEQ01.DAT"}, 2)}}}},
+        {"a root without videos", {{'d', {drives::dtCdRom, disc({"readme.txt", "a.mpg"}, 3)}}}},
+    };
+    const QStringList list = {file("one.avi"), file("two.avi"), file("three.avi")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        drives::ScopedTable table(c.drives);
+        errors.clear();
+        captions.clear();
+        mci.setStatus(MCI_STATUS_POSITION, 0);
+        panel()->AppendAndPlay(list);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastOpened() == list[0].toStdString(); }, 2000));
+        const int index = panel()->FileIndex, count = panel()->FileCount;
+        mci.clearLog();
+
+        panel()->KemBUTT1Click();
+        EXPECT_EQ(errors, QStringList{QStringLiteral("找不到媒体光盘!")});
+        EXPECT_EQ(captions, QStringList{QStringLiteral("错误")});
+        EXPECT_FALSE(panel()->DiscSource);
+        EXPECT_TRUE(panel()->AutoAdvance);
+        EXPECT_TRUE(panel()->Timer1()->isActive());
+        EXPECT_EQ(panel()->CurrentFile, list[0]);
+        EXPECT_EQ(panel()->FileIndex, index);
+        EXPECT_EQ(panel()->FileCount, count);
+        EXPECT_TRUE(mci.calls(MCI_OPEN).empty());
+        EXPECT_TRUE(mci.calls(MCI_CLOSE).empty());
+        EXPECT_EQ(panel()->FileListBox1()->count(), 0);
+
+        mci.setStatus(MCI_STATUS_POSITION, 1000);
+        panel()->Timer1Timer();
+        EXPECT_EQ(lastOpened(), list[1].toStdString());
+        forms.WJLBFM()->ListBox1()->clear();
+    }
 }
 
-TEST_F(DiscTest, AnEmptyFolderOrAnEmptyDriveKeepsTheFileBefore)
+// A file dialog moves the current folder; the disc's tracks still open from
+// the disc, never a file of the same name in the new folder.
+TEST_F(DiscTest, TheDiscListStaysOnTheDiscWhenTheCurrentFolderMoves)
 {
-    drives::ScopedTable table({{'d', {drives::dtCdRom, disc({"MPEGAV/AVSEQ01.DAT"})}}});
+    drives::ScopedTable table(
+        {{'d', {drives::dtCdRom, disc({"MPEGAV/AVSEQ01.DAT", "MPEGAV/AVSEQ02.DAT"})}}});
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    QFile(elsewhere + QStringLiteral("/AVSEQ02.DAT")).open(QIODevice::WriteOnly);
+    const QString before = QDir::currentPath();
+
     panel()->KemBUTT1Click();
-    const QString first = panel()->CurrentFile;
-    table.SetBacking('d', {drives::dtCdRom, disc({"MPEGAV/notes.txt"}, 2)});
-    panel()->KemBUTT1Click();
-    EXPECT_EQ(panel()->FileCount, 0);
-    EXPECT_EQ(panel()->CurrentFile, first);
-    table.SetBacking('d', {drives::dtCdRom, QString()});
-    panel()->KemBUTT1Click();
-    EXPECT_EQ(panel()->CurrentFile, first);
-    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    panel()->Timer1Timer();
+    const std::string second = lastOpened();
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(panel()->FileIndex, 1);
+    EXPECT_EQ(QString::fromStdString(second).replace('\\', '/').toLower(),
+              QStringLiteral("d:/mpegav/avseq02.dat"));
 }
 
 TEST_F(DiscTest, AFirstTrackThatCannotOpenStopsQuietly)
@@ -198,27 +246,49 @@ void captureDoor(QtMsgType, const QMessageLogContext &context, const QString &te
 
 TEST_F(DiscTest, TheDoorKeyTogglesTheTrayAndTheDiscDisplay)
 {
+    // A medium plays: opening the door closes it.
+    panel()->PlayFile(file(QStringLiteral("film.avi")));
+    ASSERT_EQ(mci.liveDevices(), 1);
     QLoggingCategory::setFilterRules(QStringLiteral("zantor.mci.debug=true"));
     doorLog.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureDoor);
     TKemBUTTT *door = panel()->KemBUTTT2();
+    const TAALabel *caption = panel()->KemJMBK2()->findChild<TAALabel *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->geometry(), QRect(26, 4, 79, 20));
 
     door->click();
+    EXPECT_EQ(mci.liveDevices(), 0);
     EXPECT_FALSE(panel()->DoorClosed);
     EXPECT_EQ(door->toolTip(), QStringLiteral("关上光驱"));
     EXPECT_EQ(panel()->Panel6()->geometry(), QRect(87, 17, 140, 31));
     EXPECT_EQ(panel()->KemJMBK2()->SWSI(), 4);
+    EXPECT_EQ(caption->x(), 29);
     door->click();
     EXPECT_TRUE(panel()->DoorClosed);
     EXPECT_EQ(door->toolTip(), QStringLiteral("弹出光驱"));
     EXPECT_EQ(panel()->Panel6()->geometry(), QRect(91, 15, 131, 29));
     EXPECT_EQ(panel()->KemJMBK2()->SWSI(), 3);
+    EXPECT_EQ(caption->x(), 26);
 
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     ASSERT_EQ(doorLog.size(), 2);
     EXPECT_TRUE(doorLog[0].contains("set cdaudio door open"));
     EXPECT_TRUE(doorLog[1].contains("set cdaudio door closed"));
+}
+
+// The plate's "MEDIA CD" fits the box it was lettered in, whatever face
+// stands in for 宋体 here.
+TEST_F(DiscTest, TheDiscCaptionFitsItsBox)
+{
+    const TAALabel *caption = panel()->KemJMBK2()->findChild<TAALabel *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->font().pixelSize(), 19);
+    EXPECT_LE(caption->sizeHint().width(), 79) << caption->font().family().toStdString();
+    // The letters themselves, with their one-pixel shadow, inside the box.
+    EXPECT_LE(caption->TextPath().boundingRect().right() + 1, 79.0);
+    EXPECT_GT(caption->TextPath().boundingRect().width(), 79 * 0.8) << "squeezed too far";
 }
 
 } // namespace
