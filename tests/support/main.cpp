@@ -10,6 +10,10 @@ int main(int argc, char **argv)
     // Listing needs no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // A disc image named for the player would stand in for a drive in every
+    // test that makes the windows (and in every player a test starts): tests
+    // that want one set it themselves.
+    qunsetenv("ZANTOR_CDROM");
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");
