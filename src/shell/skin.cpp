@@ -2,6 +2,8 @@
 
 #include "controls/speedbutton.h"
 
+#include <QApplication>
+
 namespace skin {
 
 QPixmap Picture(const QString &name, qreal devicePixelRatio)
@@ -15,6 +17,13 @@ QPixmap Picture(const QString &name, qreal devicePixelRatio)
         }
     }
     return QPixmap(base + QStringLiteral(".png"));
+}
+
+QPalette PanelPalette(const QColor &colour)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, colour);
+    return palette;
 }
 
 void SetUpKey(TKemSpeedButton *key, const QString &picture)

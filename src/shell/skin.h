@@ -1,6 +1,8 @@
 // The control panel's pictures and the settings its twelve keys share.
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -11,6 +13,10 @@ namespace skin {
 // The picture ":/skin/<name>.png"; on a screen with a device pixel ratio of
 // 1.5 or more, its drawing at twice the pixels. Null for an unknown name.
 QPixmap Picture(const QString &name, qreal devicePixelRatio);
+
+// The system's colours with `colour` as the background: a panel fills itself
+// with its own colour and draws its bevel and border in the system's.
+QPalette PanelPalette(const QColor &colour);
 
 // Flat, hand cursor, caption colours black and red, gradient grey to white
 // (off, across), no caption, and the picture as its one-image glyph.
