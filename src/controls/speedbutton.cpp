@@ -135,14 +135,21 @@ TKemSpeedButton::TKemSpeedButton(QWidget *parent) : QAbstractButton(parent)
 {
     // A speed button never takes the keyboard focus; keys go to its form.
     setFocusPolicy(Qt::NoFocus);
+    // Moves without a button held reach the button too: tracking follows them.
+    setMouseTracking(true);
     resize(225, 41);
 }
 
 TKemSpeedButton::~TKemSpeedButton() = default;
 
+QPalette TKemSpeedButton::SystemColours()
+{
+    return QApplication::palette();
+}
+
 QColor TKemSpeedButton::ButtonFace() const
 {
-    return kemjmbk::ResolveColor(kemjmbk::clBtnFace, palette());
+    return kemjmbk::ResolveColor(kemjmbk::clBtnFace, SystemColours());
 }
 
 QColor TKemSpeedButton::CaptionColor() const
@@ -307,8 +314,8 @@ void TKemSpeedButton::RebuildImages()
         m_images[k] = MaskedGlyph(image);
     }
     if (m_numGlyphs < 2)
-        m_images[1] = DeriveDisabled(m_images[0], palette().color(QPalette::Light),
-                                     palette().color(QPalette::Dark));
+        m_images[1] = DeriveDisabled(m_images[0], SystemColours().color(QPalette::Light),
+                                     SystemColours().color(QPalette::Dark));
 }
 
 QPixmap TKemSpeedButton::ImageFor(TButtonState state) const
@@ -397,8 +404,8 @@ void TKemSpeedButton::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange) {
         update();
         UpdateTracking();
-    } else if (event->type() == QEvent::PaletteChange) {
-        RebuildImages(); // the disabled image takes the palette's colours
+    } else if (event->type() == QEvent::ApplicationPaletteChange) {
+        RebuildImages(); // the disabled image takes the system's colours
     }
 }
 
@@ -464,7 +471,7 @@ void TKemSpeedButton::mouseReleaseEvent(QMouseEvent *event)
 
 void TKemSpeedButton::PaintGradient(QPainter &p)
 {
-    const QPalette &pal = palette();
+    const QPalette pal = SystemColours();
     const QColor start = kemjmbk::ResolveColor(m_color3, pal);
     const QColor end = kemjmbk::ResolveColor(m_color4, pal);
     const int n = m_kemVertical ? height() : width();
@@ -481,8 +488,8 @@ void TKemSpeedButton::PaintGradient(QPainter &p)
 void TKemSpeedButton::PaintHeldPattern(QPainter &p, const QRect &r)
 {
     p.fillRect(r, ButtonFace());
-    p.fillRect(
-        r, QBrush(kemjmbk::ResolveColor(kemjmbk::clBtnHighlight, palette()), Qt::Dense4Pattern));
+    p.fillRect(r, QBrush(kemjmbk::ResolveColor(kemjmbk::clBtnHighlight, SystemColours()),
+                         Qt::Dense4Pattern));
 }
 
 void TKemSpeedButton::PaintGlyphAndCaption(QPainter &p, const QRect &client, QPoint offset)
@@ -510,9 +517,9 @@ void TKemSpeedButton::PaintGlyphAndCaption(QPainter &p, const QRect &client, QPo
             flags | (layoutDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft
                                                           : Qt::TextForceLeftToRight);
         if (m_state == TButtonState::bsDisabled) {
-            p.setPen(palette().color(QPalette::Light));
+            p.setPen(SystemColours().color(QPalette::Light));
             p.drawText(textRect.translated(1, 1), textFlags, caption);
-            p.setPen(palette().color(QPalette::Dark));
+            p.setPen(SystemColours().color(QPalette::Dark));
         } else {
             p.setPen(CaptionColor());
         }
@@ -539,7 +546,7 @@ void TKemSpeedButton::paintEvent(QPaintEvent *)
     QRect face = rect();
     if (!m_flat) {
         // A push-button frame, two pixels deep, over a face-coloured fill.
-        const QPalette &pal = palette();
+        const QPalette pal = SystemColours();
         p.fillRect(face, ButtonFace());
         const QColor outerLight = sunk ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light);
         const QColor outerDark = sunk ? pal.color(QPalette::Light) : pal.color(QPalette::Shadow);

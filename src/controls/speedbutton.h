@@ -131,6 +131,9 @@ protected:
     virtual bool GradientWanted() const = 0;
     // What goes under everything else on each paint.
     virtual void PaintBackground(QPainter &p) = 0;
+    // The system colours (button face, highlight, shadow) are the same for
+    // every button, whatever palette its parents hand down.
+    static QPalette SystemColours();
     QColor ButtonFace() const;
 
     virtual void Click();

@@ -34,6 +34,8 @@ inline QColor fromBgr(TColor bgr)
 
 // The colours the windows share.
 inline constexpr TColor kLightGrey = MakeColor(205, 205, 205); // 13487565: panels and frames
+inline constexpr TColor kGrey = MakeColor(128, 128, 128);      // 8421504: the darker panels
+inline constexpr TColor kSilver = MakeColor(192, 192, 192);    // 12632256: the key frames
 inline constexpr TColor kPaleCyan = MakeColor(225, 255, 249);  // 16383969: lit segments, labels
 inline constexpr TColor kPaleMint = MakeColor(222, 254, 242);  // 15924958: the link labels
 

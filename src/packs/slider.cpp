@@ -143,20 +143,17 @@ void TSlider::mouseMoveEvent(QMouseEvent *event)
 void TSlider::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    // The release that ends a drag of the thumb counts as a release over the
-    // thumb where the pointer has left the thumb only because the thumb cannot
-    // follow: above or below it, or past the end it is held at.
+    // The release that ends a drag of the thumb stops tracking wherever the
+    // pointer is: the thumb settles on the nearest value, which on a short
+    // range can leave it a few pixels from the pointer, and at the ends it
+    // cannot follow at all.
     const bool endsDrag = event->button() == Qt::LeftButton && m_mode == Mode::Dragging;
-    const QRect thumb = ThumbRect();
-    const bool pastHeldEnd =
-        (at.x() < thumb.left() && m_value == m_min) || (at.x() > thumb.right() && m_value == m_max);
     if (event->button() == Qt::LeftButton) {
         m_repeat.stop();
         m_mode = Mode::Idle;
         update();
     }
-    if ((endsDrag && (overThumb(at.x()) || pastHeldEnd)) ||
-        (rect().contains(at) && overThumb(at.x())))
+    if (endsDrag || (rect().contains(at) && overThumb(at.x())))
         emit OnStopTracking();
 }
 

@@ -44,7 +44,7 @@ QFrame *panel(QWidget *parent, QRect geometry, bool lowered, QColor colour)
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         p->setLineWidth(1);
     }
-    p->setPalette(QPalette(colour));
+    p->setPalette(skin::PanelPalette(colour));
     p->setAutoFillBackground(true);
     return p;
 }
@@ -125,8 +125,9 @@ TMbFm::~TMbFm()
 
 void TMbFm::BuildLayout()
 {
-    const QColor grey = packs::fromBgr(packs::kLightGrey);
-    const QColor silver(192, 192, 192);
+    const QColor plateGrey = packs::fromBgr(packs::kLightGrey);
+    const QColor grey = packs::fromBgr(packs::kGrey);
+    const QColor silver = packs::fromBgr(packs::kSilver);
 
     // The moulded plate: seven raised lines on each edge, without the plain
     // panel's own bevel.
@@ -188,16 +189,15 @@ void TMbFm::BuildLayout()
     m_label4->resize(84, 12);
 
     // Power key.
-    QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, grey);
+    QFrame *panel4 = panel(m_kemJMBK1, {13, 12, 62, 36}, true, plateGrey);
     m_kemBUTTT1 = key<TKemBUTTT>(panel4, {0, 0, 61, 35}, QStringLiteral("key-power"),
                                  QStringLiteral("关闭MEDIA播放器"));
     connect(m_kemBUTTT1, &TKemBUTTT::clicked, this, shell::guarded([this] { KemBUTTT1Click(); }));
 
     // Disc display.
-    auto *panel5 = new QFrame(m_kemJMBK1);
-    panel5->setGeometry(89, 13, 136, 34);
+    QFrame *panel5 = panel(m_kemJMBK1, {89, 13, 136, 34}, false, grey);
     panel5->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_panel6 = panel(m_kemJMBK1, {91, 15, 131, 29}, false, grey);
+    m_panel6 = panel(m_kemJMBK1, {91, 15, 131, 29}, false, plateGrey);
     m_kemJMBK2 = new TKemJMBK(m_panel6);
     m_kemJMBK2->setGeometry(0, 0, 131, 29);
     m_kemJMBK2->SetKemSZT(true);

@@ -2,6 +2,7 @@
 
 #include "controls/speedbutton.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -30,6 +31,13 @@ QFont FittedFont(QFont font, const QString &text, int width)
             break;
     }
     return font;
+}
+
+QPalette PanelPalette(const QColor &colour)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, colour);
+    return palette;
 }
 
 void SetUpKey(TKemSpeedButton *key, const QString &picture)

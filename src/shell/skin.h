@@ -1,7 +1,9 @@
 // The control panel's pictures and the settings its twelve keys share.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -17,6 +19,10 @@ QPixmap Picture(const QString &name, qreal devicePixelRatio);
 // enough for `text` to fit `width` pixels; unchanged when it fits as it is.
 // The faces that stand in for the plate's lettering run wider than it.
 QFont FittedFont(QFont font, const QString &text, int width);
+
+// The system's colours with `colour` as the background: a panel fills itself
+// with its own colour and draws its bevel and border in the system's.
+QPalette PanelPalette(const QColor &colour);
 
 // Flat, hand cursor, caption colours black and red, gradient grey to white
 // (off, across), no caption, and the picture as its one-image glyph.

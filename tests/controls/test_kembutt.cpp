@@ -59,6 +59,12 @@ QPixmap Dots(QSize size, std::initializer_list<std::pair<QPoint, QColor>> dots)
     return QPixmap::fromImage(img);
 }
 
+// The system's button face, which every key fills its face with.
+QColor SystemFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
 // Counts the paints a widget receives.
 class PaintCounter : public QObject
 {
@@ -79,7 +85,7 @@ protected:
 
 // ---- gradient arithmetic -------------------------------------------------------
 
-TEST(KemBUTTGradient, LevelsOfTheWorkedExamplesRoundHalvesToEven)
+TEST(KemBUTTGradient, LevelsStepEvenlyAndRoundHalvesToEven)
 {
     struct Case
     {
@@ -110,31 +116,48 @@ TEST(KemBUTTGradient, ZeroExtentHasNoLinesAndNoFault)
     EXPECT_EQ(GradientLevel(255, 0, 0, 3), 255);
 }
 
-TEST(KemBUTTGradient, RenderedPixelsMatchTheWorkedExamples)
+// Every pixel of the face, the last line and both ends of each line included.
+TEST(KemBUTTGradient, EveryLineCoversTheWholeFace)
 {
-    TKemBUTT down; // clGray to clWhite by default
-    down.SetFlat(true);
-    down.SetKemJBF(true);
-    down.SetKemVertical(true);
-    down.resize(20, 41);
-    const QImage v = down.grab().toImage();
-    EXPECT_EQ(Rgb(v.pixelColor(10, 0)), Rgb(QColor(128, 128, 128)));
-    EXPECT_EQ(Rgb(v.pixelColor(10, 1)), Rgb(QColor(131, 131, 131)));
-    EXPECT_EQ(Rgb(v.pixelColor(10, 20)), Rgb(QColor(190, 190, 190)));
-    EXPECT_EQ(Rgb(v.pixelColor(10, 40)), Rgb(QColor(252, 252, 252)));
-
-    TKemBUTT across;
-    across.SetFlat(true);
-    across.SetKemJBF(true);
-    across.SetColor3(clWhite);
-    across.SetColor4(clBlack);
-    across.resize(34, 20);
-    const QImage h = across.grab().toImage();
-    EXPECT_EQ(Rgb(h.pixelColor(1, 10)), Rgb(QColor(247, 247, 247)));
-    EXPECT_EQ(Rgb(h.pixelColor(3, 10)), Rgb(QColor(233, 233, 233)));
-    EXPECT_EQ(Rgb(h.pixelColor(5, 10)), Rgb(QColor(217, 217, 217)));
-    // Rows along a vertical line share its colour.
-    EXPECT_EQ(h.pixelColor(3, 0), h.pixelColor(3, 19));
+    struct Case
+    {
+        const char *name;
+        bool vertical;
+        QSize size;
+        TColor start, end;
+    };
+    const Case cases[] = {
+        {"grey to white down 41 rows", true, {20, 41}, clGray, clWhite},
+        {"white to black across 34 columns", false, {34, 20}, clWhite, clBlack},
+        {"red to blue across 7 columns",
+         false,
+         {7, 5},
+         packs::MakeColor(255, 0, 0),
+         packs::MakeColor(0, 0, 255)},
+        {"equal ends", true, {9, 9}, packs::MakeColor(77, 77, 77), packs::MakeColor(77, 77, 77)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TKemBUTT b;
+        b.SetFlat(true);
+        b.SetKemJBF(true);
+        b.SetKemVertical(c.vertical);
+        b.SetColor3(c.start);
+        b.SetColor4(c.end);
+        b.resize(c.size);
+        const QImage img = b.grab().toImage();
+        const int n = c.vertical ? c.size.height() : c.size.width();
+        const std::vector<QColor> lines = GradientLines(Bgr(c.start), Bgr(c.end), n);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x)
+                ASSERT_EQ(Rgb(img.pixelColor(x, y)), Rgb(lines[c.vertical ? y : x]))
+                    << x << "," << y;
+    }
+    // The two gradients the control panel's design names, at their known levels.
+    const std::vector<QColor> down = GradientLines(Bgr(clGray), Bgr(clWhite), 41);
+    EXPECT_EQ(Rgb(down[40]), Rgb(QColor(252, 252, 252)));
+    const std::vector<QColor> across = GradientLines(Bgr(clWhite), Bgr(clBlack), 34);
+    EXPECT_EQ(Rgb(across[5]), Rgb(QColor(217, 217, 217)));
 }
 
 // Which settings and states show the gradient, on a parent whose own colour
@@ -172,6 +195,8 @@ TEST(KemBUTTGradient, WhichStatesShowIt)
         {"raised windowless opaque down", false, false, false, State::Down, Seen::Face},
     };
     const QColor parentColour(0, 160, 0);
+    // The parent's own button colour is not the face: that is the system's.
+    ASSERT_NE(SystemFace(), QColor(200, 190, 180));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PointerAway();
@@ -208,7 +233,7 @@ TEST(KemBUTTGradient, WhichStatesShowIt)
         Seen seen = Seen::Dither;
         if (a == parentColour && next == parentColour)
             seen = Seen::Parent;
-        else if (a == QColor(200, 190, 180) && next == a)
+        else if (a == SystemFace() && next == a)
             seen = Seen::Face;
         else if (a.red() == 255 - GradientLevel(0, 255, 40, 10) && a.blue() == 255 - a.red() &&
                  next.red() == 255 - GradientLevel(0, 255, 40, 11))
@@ -356,6 +381,59 @@ TEST(KemBUTTPointer, HoverOutlivesALeaveDuringAPressAndTrackingCorrectsItAtRelea
     EXPECT_EQ(b->CaptionColor(), Bgr(clRed));
 }
 
+// Tracking after a mouse move: the pointer moves (as the platform reports it)
+// over a flat key that missed its enter, and the key takes it as over itself.
+TEST(KemBUTTPointer, AMoveOverAKeyThatMissedItsEnterBringsTheHoverInLine)
+{
+    PointerAway();
+    QWidget parent;
+    parent.setGeometry(100, 100, 80, 60);
+    auto *b = new TKemBUTT(&parent);
+    b->setGeometry(10, 10, 34, 28);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+
+    // Not flat while the pointer comes in: the enter is not taken.
+    QCursor::setPos(b->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b->Hovered());
+    b->SetFlat(true);
+    QCursor::setPos(b->mapToGlobal(QPoint(6, 5)));
+    EXPECT_TRUE(QTest::qWaitFor([b] { return b->Hovered(); }, 1000));
+    EXPECT_EQ(b->CaptionColor(), Bgr(clRed));
+    PointerAway();
+}
+
+TEST(KemBUTTPointer, AChangeOfTheEnabledStateBringsTheHoverInLine)
+{
+    PointerAway();
+    QWidget parent;
+    parent.setGeometry(100, 100, 80, 60);
+    auto *b = new TKemBUTT(&parent);
+    b->setGeometry(10, 10, 34, 28);
+    b->SetFlat(true);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+
+    // Hovered by an enter, the pointer elsewhere: enabling again finds it gone.
+    Enter(b);
+    ASSERT_TRUE(b->Hovered());
+    b->setEnabled(false);
+    b->setEnabled(true);
+    EXPECT_FALSE(b->Hovered());
+    EXPECT_EQ(b->CaptionColor(), Bgr(clBlack));
+
+    // The pointer came while the key was disabled: enabling finds it there.
+    b->setEnabled(false);
+    QCursor::setPos(b->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b->Hovered());
+    b->setEnabled(true);
+    EXPECT_TRUE(b->Hovered());
+    EXPECT_EQ(b->CaptionColor(), Bgr(clRed));
+    PointerAway();
+}
+
 // ---- glyph images --------------------------------------------------------------------
 
 TEST(KemBUTTGlyph, EachStateShowsItsImage)
@@ -415,7 +493,8 @@ TEST(KemBUTTGlyph, OneImageGetsADerivedDisabledLookAndABitmapItsSeeThroughColour
     EXPECT_EQ(qAlpha(d.pixel(3, 2)), 0);
     EXPECT_TRUE(DeriveDisabled(QPixmap(), Qt::white, Qt::black).isNull());
 
-    // On a button: the face shows through the see-through colour.
+    // On a button: the system's face shows through the see-through colour,
+    // whatever button colour the key's own or inherited palette names.
     TKemBUTT b;
     b.resize(8, 8);
     b.SetFlat(true);
@@ -424,7 +503,7 @@ TEST(KemBUTTGlyph, OneImageGetsADerivedDisabledLookAndABitmapItsSeeThroughColour
     b.setPalette(pal);
     b.SetGlyph(QPixmap::fromImage(rgb));
     const QImage shown = b.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(1, 1), QColor(10, 20, 30));
+    EXPECT_EQ(shown.pixelColor(1, 1), SystemFace());
     EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::black)); // glyph (2, 2) at offset (1, 1)
 }
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -278,6 +279,38 @@ TEST_F(MediaBarTest, VetoedClickRunsNothingButStillUpdatesTheEnabledButtons)
     EXPECT_FALSE(media->Buttons()[btStop].AutoEnabled);
 }
 
+// The enabled buttons follow a release only when the operation left no error
+// and a device open; the space key updates them regardless.
+TEST_F(MediaBarTest, ReleaseUpdatesTheEnabledButtonsOnlyAfterASuccessOnAnOpenDevice)
+{
+    open();
+    const TButtonSet stopped{btNext, btPrev, btPlay};
+    ASSERT_EQ(media->AutoButtons(), stopped);
+    mci.setResult(MCI_PLAY, MCIERR_HARDWARE);
+    click(btPlay);
+    EXPECT_EQ(mci.calls(MCI_PLAY).size(), 1u);
+    EXPECT_EQ(media->ErrorCode(), MCIERR_HARDWARE);
+    EXPECT_EQ(media->AutoButtons(), stopped);
+    EXPECT_TRUE(media->Buttons()[btPlay].AutoEnabled);
+    EXPECT_FALSE(media->Buttons()[btPause].AutoEnabled);
+    key(Qt::Key_Space); // the focused button is play
+    EXPECT_EQ(media->AutoButtons(), (TButtonSet{btNext, btPrev, btPause, btStop}));
+
+    // A click whose handler closes the device leaves every button off.
+    mci.setResult(MCI_PLAY, 0);
+    QObject::connect(media.get(), &TKemMedia::OnClick,
+                     [this](TKemMedia *, TMPBtnType, bool &doDefault) {
+                         media->Close();
+                         doDefault = false;
+                     });
+    click(btStop);
+    EXPECT_FALSE(media->DeviceOpen());
+    EXPECT_EQ(media->ErrorCode(), 0u);
+    EXPECT_EQ(media->AutoButtons(), TButtonSet{});
+    for (int b = 0; b < kButtonCount; ++b)
+        EXPECT_FALSE(media->Buttons()[b].AutoEnabled) << b;
+}
+
 TEST_F(MediaBarTest, PlayFromTheBarEnablesPauseAndStop)
 {
     open();
@@ -383,6 +416,119 @@ TEST_F(MediaBarTest, PaintsEnabledGlyphsInColourAndThePressedButtonDown)
     const QImage playing = media->grab().toImage();
     EXPECT_EQ(count(playing, ButtonLeft(btPlay), lime), 0);
     EXPECT_GT(count(playing, ButtonLeft(btPause), yellow), 20);
+}
+
+// Each button's outline and bevel, pixel by pixel, up and pressed, in a
+// palette whose colours all differ.
+class MediaBarPaint : public MediaBarTest
+{
+protected:
+    const QColor frame{10, 20, 30}, face{200, 190, 180}, shadow{90, 80, 70},
+        highlight{250, 240, 230}, text{0, 0, 220};
+
+    void SetUp() override
+    {
+        MediaBarTest::SetUp();
+        QPalette pal = media->palette();
+        pal.setColor(QPalette::Shadow, frame);
+        pal.setColor(QPalette::Button, face);
+        pal.setColor(QPalette::Dark, shadow);
+        pal.setColor(QPalette::Light, highlight);
+        pal.setColor(QPalette::ButtonText, text);
+        media->setPalette(pal);
+        media->SetAutoEnable(false);
+    }
+
+    // What the bevel rule gives at (x, y) of a button starting at column x0,
+    // outside its glyph.
+    QColor Expected(int x0, int x, int y, bool down) const
+    {
+        const int w = media->ButtonWidth(), h = media->height();
+        const int dx = x - x0;
+        if (dx == 0 || dx == w - 1 || y == 0 || y == h - 1)
+            return frame;
+        const bool topLeft =
+            (y == 1 && dx >= 1 && dx <= w - 2) || (dx == 1 && y >= 1 && y <= h - 2);
+        if (topLeft)
+            return down ? shadow : highlight;
+        const bool bottomRight =
+            (y == h - 2 && dx >= 2 && dx <= w - 3) || (dx == w - 2 && y >= 2 && y <= h - 2);
+        if (bottomRight && !down)
+            return shadow;
+        return face;
+    }
+
+    // The mismatches in the three-pixel ring along a button's edge.
+    int Mismatches(const QImage &shot, TMPBtnType b, bool down) const
+    {
+        const int w = media->ButtonWidth(), h = media->height(), x0 = ButtonLeft(b);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int dx = 0; dx < w; ++dx) {
+                const bool ring = y < 3 || y >= h - 3 || dx < 3 || dx >= w - 3;
+                if (ring && shot.pixelColor(x0 + dx, y) != Expected(x0, x0 + dx, y, down)) {
+                    if (wrong++ < 5)
+                        ADD_FAILURE() << "button " << b << " at " << dx << "," << y;
+                }
+            }
+        return wrong;
+    }
+
+    // Pixels of the focus mark's colour inside a button; every one of them
+    // on the outline of the button's rectangle shrunk by three.
+    int FocusDots(const QImage &shot, TMPBtnType b) const
+    {
+        const int w = media->ButtonWidth(), h = media->height();
+        int dots = 0;
+        for (int y = 0; y < h; ++y)
+            for (int dx = 0; dx < w; ++dx) {
+                if (shot.pixelColor(ButtonLeft(b) + dx, y) != text)
+                    continue;
+                ++dots;
+                const bool across = (y == 3 || y == h - 4) && dx >= 3 && dx <= w - 4;
+                const bool down = (dx == 3 || dx == w - 4) && y >= 3 && y <= h - 4;
+                EXPECT_TRUE(across || down) << "button " << b << " at " << dx << "," << y;
+            }
+        return dots;
+    }
+};
+
+TEST_F(MediaBarPaint, EachButtonHasItsOutlineAndBevelUpAndDown)
+{
+    media->clearFocus();
+    ASSERT_EQ(media->ButtonWidth(), 29);
+    ASSERT_EQ(media->height(), 30);
+    const QImage up = media->grab().toImage();
+    for (TMPBtnType b : {btPlay, btPause, btEject})
+        EXPECT_EQ(Mismatches(up, b, false), 0) << b;
+
+    press(ButtonLeft(btPause) + 10);
+    const QImage down = media->grab().toImage();
+    EXPECT_EQ(Mismatches(down, btPause, true), 0);
+    EXPECT_EQ(Mismatches(down, btPlay, false), 0);
+    EXPECT_EQ(Mismatches(down, btStop, false), 0);
+    moveTo(ButtonLeft(btEject) + 10);
+    release(ButtonLeft(btEject) + 10);
+}
+
+TEST_F(MediaBarPaint, TheFocusedButtonCarriesADottedMarkWhileTheBarHasTheFocus)
+{
+    media->activateWindow();
+    media->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return media->hasFocus(); }, 2000));
+    const auto look = [this] { return media->grab().toImage(); };
+    // Dotted along a 23 x 24 rectangle three pixels in: about half its 90 pixels.
+    const int onPlay = FocusDots(look(), btPlay);
+    EXPECT_GE(onPlay, 40);
+    EXPECT_LE(onPlay, 50);
+    EXPECT_EQ(FocusDots(look(), btPause), 0);
+
+    key(Qt::Key_Right);
+    EXPECT_EQ(FocusDots(look(), btPlay), 0);
+    EXPECT_EQ(FocusDots(look(), btPause), onPlay);
+
+    media->clearFocus();
+    EXPECT_EQ(FocusDots(look(), btPause), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -138,10 +139,43 @@ TEST_F(Slider, ReleaseOverTheThumbStopsTracking)
     EXPECT_EQ(stops.count(), 1);
     EXPECT_EQ(slider.Value(), 0);
 
-    // A release away from the thumb is no stop.
-    mouse(QEvent::MouseButtonPress, thumbCentre());
+    // A release away from the thumb after a press on the track is no stop.
+    mouse(QEvent::MouseButtonPress, 120);
     mouse(QEvent::MouseButtonRelease, 120);
     EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(slider.Value(), 10);
+}
+
+// On a short medium several pixels share a value, so the thumb settles up to
+// half a value's width from where the pointer put it; a drag of the thumb
+// still ends in a stop wherever it is released, smooth or stepped.
+TEST_F(Slider, EveryDragOfTheThumbEndsInAStopWhateverTheMaximum)
+{
+    for (const bool smooth : {true, false}) {
+        slider.SetSmooth(smooth);
+        for (const int max : {10, 11, 17, 25, 40, 57, 80, 99, 113, 114, 120}) {
+            slider.SetIncrement(smooth ? 10 : std::max(1, max / 10));
+            slider.SetMaxValue(max);
+            for (int to = 0; to < slider.width(); ++to) {
+                slider.SetValue(0);
+                QSignalSpy stops(&slider, &TSlider::OnStopTracking);
+                const int grab = thumbCentre();
+                mouse(QEvent::MouseButtonPress, grab);
+                mouse(QEvent::MouseMove, to);
+                mouse(QEvent::MouseButtonRelease, to);
+                ASSERT_EQ(stops.count(), 1)
+                    << (smooth ? "smooth" : "stepped") << " maximum " << max << ", released at "
+                    << to << " with the thumb at " << slider.ThumbRect().left() << ".."
+                    << slider.ThumbRect().right();
+            }
+        }
+    }
+    // Not a drag: a press on the track pages, and its release is no stop.
+    QSignalSpy stops(&slider, &TSlider::OnStopTracking);
+    slider.SetValue(0);
+    mouse(QEvent::MouseButtonPress, 130);
+    mouse(QEvent::MouseButtonRelease, 130);
+    EXPECT_EQ(stops.count(), 0);
 }
 
 TEST_F(Slider, DraggingTheThumbMovesTheValue)

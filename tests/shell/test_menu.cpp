@@ -1,10 +1,10 @@
 // The command menu as the user sees it, the commands that only it offers, and
 // the typed address over the scripted device.
 #include "controls/KemBUTTF.h"
-#include "shell/Maxf.h"
-#include "shell/XSPFM.h"
 #include "panelfixture.h"
+#include "shell/Maxf.h"
 #include "shell/WJLBF.h"
+#include "shell/XSPFM.h"
 #include "support/modal.h"
 #include "utilities/KemQUFm.h"
 #include "utilities/KemQUFmF.h"
@@ -175,7 +175,11 @@ TEST_F(MenuTest, TheFunctionKeyOpensTheMenuAboveItself)
     key->click();
     QMenu *menu = panel()->PopupMenu1();
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
-    EXPECT_EQ(menu->pos(), key->mapToGlobal(key->pos()) - QPoint(32, 112));
+    // Its left edge on the key's, its top 111 pixels above the key's top.
+    const QRect keyOnScreen(key->mapToGlobal(QPoint(0, 0)), key->size());
+    EXPECT_EQ(keyOnScreen, QRect(100 + 408 + 32, 320 + 12 + 1, 30, 22));
+    EXPECT_EQ(menu->geometry().left(), keyOnScreen.left());
+    EXPECT_EQ(menu->geometry().top(), keyOnScreen.top() - 111);
     menu->close();
 }
 

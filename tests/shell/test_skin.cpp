@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,93 @@ TEST_F(SkinTest, TheTwelveKeysShareTheirSettingsAndCarryTheirPictures)
     }
     EXPECT_EQ(panel()->Image1()->size(), QSize(108, 19));
     EXPECT_EQ(panel()->Image1()->pos(), QPoint(479, 12));
+}
+
+// The panels on the plate, sampled where none of their controls lies.
+TEST_F(SkinTest, ThePanelsAreGreySilverOrThePlatesGrey)
+{
+    const QImage img = panel()->KemJMBK1()->grab().toImage();
+    struct Spot
+    {
+        const char *panel;
+        QPoint at;
+        int level;
+    };
+    const Spot spots[] = {
+        {"Panel5, left of the title plate", {90, 30}, 128},
+        {"Panel5, under the title plate", {150, 45}, 128},
+        {"Panel8, right of the door key", {291, 30}, 128},
+        {"Panel9, under the volume groove", {398, 57}, 128},
+        {"Panel10, under the position groove", {559, 58}, 128},
+        {"Panel11, under the two small keys", {440, 36}, 192},
+        {"Panel7, under the transport keys", {409, 94}, 192},
+        {"the plate itself", {295, 50}, 205},
+    };
+    for (const Spot &s : spots) {
+        SCOPED_TRACE(s.panel);
+        EXPECT_EQ(Grey(img, s.at.x(), s.at.y()), s.level);
+    }
+}
+
+// A key's face is the system's button face, whatever panel it sits on.
+TEST_F(SkinTest, EveryWindowedKeyFillsItsFaceWithTheSystemButtonFace)
+{
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (const Key &k : keys()) {
+        if (!k.windowed)
+            continue;
+        SCOPED_TRACE(k.name);
+        const QImage img = k.key->grab().toImage();
+        EXPECT_EQ(img.pixelColor(0, 0), face);
+        EXPECT_EQ(img.pixelColor(k.key->width() - 1, 0), face);
+    }
+}
+
+// Darkness of each column of a key's symbol: the sum, over the rows, of how
+// much darker than the key's face a pixel is. The key's shaded edges stay out.
+std::vector<int> ColumnInk(const QImage &glyph)
+{
+    const int face = qGray(glyph.pixel(glyph.width() / 2, 3));
+    std::vector<int> ink(glyph.width(), 0);
+    for (int x = 2; x < glyph.width() - 2; ++x)
+        for (int y = 4; y < glyph.height() - 4; ++y)
+            ink[x] += std::max(0, face - 40 - qGray(glyph.pixel(x, y)));
+    return ink;
+}
+
+// Next is a triangle pointing at a bar on its right, previous a bar on the
+// left of a triangle pointing at it: the triangle's tip, its palest column,
+// lies beside the bar on that side.
+TEST_F(SkinTest, NextAndPreviousKeysShowTheirBarOnTheRightSide)
+{
+    struct Case
+    {
+        const char *name;
+        TKemSpeedButton *key;
+        int barSide; // +1 right of the tip, -1 left of it
+    };
+    const Case cases[] = {{"next", panel()->KemBUTT(5), +1}, {"previous", panel()->KemBUTT(2), -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> ink = ColumnInk(c.key->Glyph().toImage());
+        int first = -1, last = -1;
+        for (int x = 0; x < int(ink.size()); ++x)
+            if (ink[x] > 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << "no symbol";
+        const int top = *std::max_element(ink.begin(), ink.end());
+        // The tip: the palest column strictly inside the symbol.
+        int tip = first + 1;
+        for (int x = first + 1; x < last; ++x)
+            if (ink[x] < ink[tip])
+                tip = x;
+        ASSERT_LT(ink[tip], top / 2);
+        EXPECT_GT(ink[tip + c.barSide], top * 3 / 4) << "tip at " << tip;
+        EXPECT_LT(ink[tip - c.barSide], top * 3 / 4) << "tip at " << tip;
+    }
 }
 
 TEST_F(SkinTest, ThePlateHasSevenRaisedLinesAndNoOuterBevel)
