@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,11 +49,16 @@ const char *describe(Seen s)
 const char *describe(Way w)
 {
     switch (w) {
-    case Way::Drop: return "drop";
-    case Way::ListWindow: return "play-list window";
-    case Way::SecondLaunch: return "second launch";
-    case Way::Mpris: return "MPRIS OpenUri";
-    case Way::Address: return "typed address";
+    case Way::Drop:
+        return "drop";
+    case Way::ListWindow:
+        return "play-list window";
+    case Way::SecondLaunch:
+        return "second launch";
+    case Way::Mpris:
+        return "MPRIS OpenUri";
+    case Way::Address:
+        return "typed address";
     }
     return "";
 }
@@ -77,9 +82,10 @@ const Input kInputs[] = {
     {"zero.avi", Input::Empty, {E, E, E, E, E}},
     {"noise.mpg", Input::Noise, {E, E, E, E, E}},
     // Folders are not dropped; the list keeps a folder entry it was given
-    // and skips it; the device refuses a typed one.
-    {"folder.avi", Input::Folder, {N, N, N, N, E}},
-    {"missing.avi", Input::Missing, {N, N, N, N, E}},
+    // and skips it; the device refuses a typed one. A launch tells the user
+    // what it could not open.
+    {"folder.avi", Input::Folder, {N, N, E, N, E}},
+    {"missing.avi", Input::Missing, {N, N, E, N, E}},
     {"self.asx", Input::SelfList, {E, E, E, E, E}},
     {"refused.asx", Input::RefusedList, {E, E, E, E, E}},
     // Bytes travel through drops, launches and addresses; a dialog's lossy
@@ -111,7 +117,7 @@ protected:
         ASSERT_TRUE(server->Listen());
         QObject::connect(
             server.get(), &singleinstance::Instance::Requested, &link,
-            [this](const QStringList &files) { link.Open(files); }, Qt::QueuedConnection);
+            [this](const QStringList &files) { link.OpenLaunched(files); }, Qt::QueuedConnection);
         forms.Show();
         // A list to keep: one entry before any input arrives.
         forms.WJLBFM()->AppendFiles({testmedia::path("blue.avi")});
@@ -133,7 +139,9 @@ protected:
             }
             break;
         }
-        case Input::Empty: testtools::WriteFile(text, ""); break;
+        case Input::Empty:
+            testtools::WriteFile(text, "");
+            break;
         case Input::Noise: {
             QByteArray b(65536, '\0');
             QRandomGenerator gen(7);
@@ -142,8 +150,11 @@ protected:
             testtools::WriteFile(text, b);
             break;
         }
-        case Input::Folder: QDir().mkpath(text); break;
-        case Input::Missing: break;
+        case Input::Folder:
+            QDir().mkpath(text);
+            break;
+        case Input::Missing:
+            break;
         case Input::SelfList:
             testtools::WriteFile(text, "<asx><entry><ref href=\"self.asx\"/></entry></asx>");
             break;
@@ -182,8 +193,7 @@ protected:
             const int after = list->ListBox1()->count();
             list->SetItemIndex(after - 1);
             const char *button = after > before ? "LbButton3" : "LbButton4";
-            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)),
-                              Qt::LeftButton);
+            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)), Qt::LeftButton);
         });
         shell::RunGuarded([this] { forms.MbFm()->KemBUTT8Click(); });
     }
@@ -230,11 +240,21 @@ protected:
     {
         errors.clear();
         switch (way) {
-        case Way::Drop: drop(path); break;
-        case Way::ListWindow: listWindow(path); break;
-        case Way::SecondLaunch: secondLaunch(path); break;
-        case Way::Mpris: mpris(path); break;
-        case Way::Address: address(path); break;
+        case Way::Drop:
+            drop(path);
+            break;
+        case Way::ListWindow:
+            listWindow(path);
+            break;
+        case Way::SecondLaunch:
+            secondLaunch(path);
+            break;
+        case Way::Mpris:
+            mpris(path);
+            break;
+        case Way::Address:
+            address(path);
+            break;
         }
         TKemMedia *media = forms.MbFm()->KemMedia1();
         // The input itself plays (an alias of its name counts): the same file.
@@ -278,8 +298,7 @@ TEST_P(EntryPoints, EachInputPlaysIsRefusedOrIsSkippedAndTheListKeepsItsEntries)
         const QStringList before = listed();
         const Seen seen = deliver(way, make(in));
         std::cout << "  " << label.toStdString() << " -> " << describe(seen)
-                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString())
-                  << "\n";
+                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString()) << "\n";
         EXPECT_EQ(seen, in.expected[int(way)]) << describe(seen);
         EXPECT_LE(errors.size(), 1) << "one message at most";
         const QStringList after = listed();
