@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,16 +49,11 @@ const char *describe(Seen s)
 const char *describe(Way w)
 {
     switch (w) {
-    case Way::Drop:
-        return "drop";
-    case Way::ListWindow:
-        return "play-list window";
-    case Way::SecondLaunch:
-        return "second launch";
-    case Way::Mpris:
-        return "MPRIS OpenUri";
-    case Way::Address:
-        return "typed address";
+    case Way::Drop: return "drop";
+    case Way::ListWindow: return "play-list window";
+    case Way::SecondLaunch: return "second launch";
+    case Way::Mpris: return "MPRIS OpenUri";
+    case Way::Address: return "typed address";
     }
     return "";
 }
@@ -139,9 +134,7 @@ protected:
             }
             break;
         }
-        case Input::Empty:
-            testtools::WriteFile(text, "");
-            break;
+        case Input::Empty: testtools::WriteFile(text, ""); break;
         case Input::Noise: {
             QByteArray b(65536, '\0');
             QRandomGenerator gen(7);
@@ -150,11 +143,8 @@ protected:
             testtools::WriteFile(text, b);
             break;
         }
-        case Input::Folder:
-            QDir().mkpath(text);
-            break;
-        case Input::Missing:
-            break;
+        case Input::Folder: QDir().mkpath(text); break;
+        case Input::Missing: break;
         case Input::SelfList:
             testtools::WriteFile(text, "<asx><entry><ref href=\"self.asx\"/></entry></asx>");
             break;
@@ -193,7 +183,8 @@ protected:
             const int after = list->ListBox1()->count();
             list->SetItemIndex(after - 1);
             const char *button = after > before ? "LbButton3" : "LbButton4";
-            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)), Qt::LeftButton);
+            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)),
+                              Qt::LeftButton);
         });
         shell::RunGuarded([this] { forms.MbFm()->KemBUTT8Click(); });
     }
@@ -240,21 +231,11 @@ protected:
     {
         errors.clear();
         switch (way) {
-        case Way::Drop:
-            drop(path);
-            break;
-        case Way::ListWindow:
-            listWindow(path);
-            break;
-        case Way::SecondLaunch:
-            secondLaunch(path);
-            break;
-        case Way::Mpris:
-            mpris(path);
-            break;
-        case Way::Address:
-            address(path);
-            break;
+        case Way::Drop: drop(path); break;
+        case Way::ListWindow: listWindow(path); break;
+        case Way::SecondLaunch: secondLaunch(path); break;
+        case Way::Mpris: mpris(path); break;
+        case Way::Address: address(path); break;
         }
         TKemMedia *media = forms.MbFm()->KemMedia1();
         // The input itself plays (an alias of its name counts): the same file.
@@ -298,7 +279,8 @@ TEST_P(EntryPoints, EachInputPlaysIsRefusedOrIsSkippedAndTheListKeepsItsEntries)
         const QStringList before = listed();
         const Seen seen = deliver(way, make(in));
         std::cout << "  " << label.toStdString() << " -> " << describe(seen)
-                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString()) << "\n";
+                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString())
+                  << "\n";
         EXPECT_EQ(seen, in.expected[int(way)]) << describe(seen);
         EXPECT_LE(errors.size(), 1) << "one message at most";
         const QStringList after = listed();
