@@ -1,7 +1,7 @@
 # cpack -G DEB: a Debian package of the player. The libraries it links come
 # from dpkg-shlibdeps; what it loads at run time is named by hand: the engine
-# (libmpv, opened when the first medium plays) and a font with the
-# interface's Chinese characters.
+# (libmpv, opened when the first medium plays), a font with the
+# interface's Chinese characters and the toolkit's own Chinese texts.
 set(CPACK_PACKAGE_NAME zantor-player)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
 set(CPACK_PACKAGE_VENDOR Zantor)
@@ -15,7 +15,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udisks2")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

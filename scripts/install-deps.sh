@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(
     build-essential cmake pkg-config ninja-build
-    qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
+    qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev qt6-translations-l10n
     libmpv-dev libxcb1-dev
     libcdio-dev libiso9660-dev libudf-dev libdvdread-dev
     libgtest-dev googletest

@@ -9,6 +9,8 @@
 #include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/launchcheck.h"
+#include "shell/toolkittexts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("zantor-player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zantor媒体播放器（3.0版）"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zantor-player"));
+    // The toolkit's own boxes and dialogs speak Chinese, as the windows do.
+    shell::InstallToolkitChinese();
 
     // The names as their bytes: one that is not UTF-8 (GBK from an older
     // system) still names its file. The toolkit has taken its own options out.
@@ -51,6 +55,10 @@ int main(int argc, char **argv)
     singleinstance::Instance instance(singleinstance::SocketPath());
     if (instance.Start(Absolute(files)) == singleinstance::Instance::HandedOver)
         return 0;
+    // A name that cannot be played is told in one message once the windows
+    // are up; a disc image that cannot be read is not played.
+    const shell::LaunchCheck launch = shell::CheckLaunch(files);
+    files = launch.files;
 
     // The engine loads on a second thread. Its load holds the dynamic loader,
     // which building the windows needs too (plugins, threads), so the order
@@ -70,7 +78,8 @@ int main(int argc, char **argv)
     shell::DesktopLink desktop(forms);
     QObject::connect(
         &instance, &singleinstance::Instance::Requested, &desktop,
-        [&desktop](const QStringList &handed) { desktop.Open(handed); }, Qt::QueuedConnection);
+        [&desktop](const QStringList &handed) { desktop.OpenLaunched(handed); },
+        Qt::QueuedConnection);
     // Ended from outside (log-out, kill): close as the power key does.
     termination::OnTerminationSignal([&forms] { forms.xspf()->close(); });
     forms.Show();
@@ -79,6 +88,7 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &desktop, shell::guarded([&desktop] { desktop.PlayDisc(); }));
     else
         forms.OpenFiles(files);
+    shell::TellLaunchProblems(launch, *forms.MbFm());
     // The desktop's services come after the windows, so that they add
     // nothing to the wait for them.
     QTimer::singleShot(0, &desktop, [&desktop] { desktop.StartBusServices(); });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ QString readableName(const QByteArray &path)
     QString text = QString::fromUtf8(last);
     text.replace(QChar::ReplacementCharacter, u'_');
     return text.isEmpty() ? QStringLiteral("_") : text;
+}
+
+// Where the aliases live: one folder per distinct path.
+QString aliasRoot()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/zantor-player/names/");
 }
 
 // Makes or reuses link -> target. True when link then points at target.
@@ -64,18 +72,39 @@ QString FromBytes(const QByteArray &path)
     }
     // The runtime folder is the user's own (mode 0700); one sub-folder per
     // distinct path keeps two files of the same readable name apart.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
+    const QString root = aliasRoot();
+    if (root.isEmpty())
         return text;
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(target, QCryptographicHash::Sha256).toHex().left(16));
-    const QString folder = runtime + QStringLiteral("/zantor-player/names/") + key;
+    const QString folder = root + key;
     if (!QDir().mkpath(folder))
         return text;
     const QString alias = folder + u'/' + readableName(target);
     if (!linkTo(QFile::encodeName(alias), target))
         return text;
     return alias;
+}
+
+QString Shown(const QString &path)
+{
+    const QString root = aliasRoot();
+    if (root.isEmpty() || !path.startsWith(root))
+        return path;
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    if (n <= 0)
+        return path;
+    QStringList parts;
+    for (const QByteArray &part : QByteArray(target, n).split('/')) {
+        QString text;
+        if (!isUtf8(part, &text)) {
+            QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+            text = gb.isValid() ? gb.decode(part) : QString::fromUtf8(part);
+        }
+        parts << text;
+    }
+    return parts.join(u'/');
 }
 
 bool IsLossy(const QString &path)

@@ -14,6 +14,11 @@ namespace names {
 // back to the lossy decoding when no alias can be made.
 QString FromBytes(const QByteArray &path);
 
+// The name the user gave for a path, to show: an alias made by FromBytes reads
+// as the path it stands for, each part as UTF-8 where it is valid and as
+// GB18030 (which covers GBK) where not. Any other path is shown as it stands.
+QString Shown(const QString &path);
+
 // True when the toolkit decoded a name with losses (a file dialog's listing
 // of a name that is not UTF-8): it holds the replacement character.
 bool IsLossy(const QString &path);

@@ -6,6 +6,7 @@
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
+#include "platform/names.h"
 #include "platform/windows.h"
 
 #include <QDragEnterEvent>
@@ -22,11 +23,18 @@
 
 namespace {
 
-// Fixed-height rows with the default text drawing.
+// Fixed-height rows with the default text drawing. An entry that is an
+// alias of a name that is not UTF-8 shows the name the user gave; the entry
+// itself stays the alias, which is what opens.
 class FixedRowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return QStyledItemDelegate::displayText(names::Shown(value.toString()), locale);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -152,8 +160,10 @@ void TWJLBFM::AppendFiles(const QStringList &files)
 {
     if (files.isEmpty())
         return;
-    for (const QString &file : files)
-        m_listBox1->addItem(QFileInfo(file).absoluteFilePath());
+    for (const QString &file : files) {
+        auto *item = new QListWidgetItem(QFileInfo(file).absoluteFilePath(), m_listBox1);
+        item->setData(Qt::AccessibleTextRole, names::Shown(item->text()));
+    }
     if (ItemIndex() < 0)
         SetItemIndex(0);
 }

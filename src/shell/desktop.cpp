@@ -7,6 +7,7 @@
 #include "drops.h"
 #include "forms.h"
 #include "guard.h"
+#include "launchcheck.h"
 #include "packs/slider.h"
 #include "platform/drives/drives.h"
 #include "platform/mpris.h"
@@ -201,6 +202,13 @@ void DesktopLink::Open(const QStringList &files)
         return;
     }
     Run([this, files] { m_forms.MbFm()->AppendAndPlay(files); });
+}
+
+void DesktopLink::OpenLaunched(const QStringList &files)
+{
+    const LaunchCheck check = CheckLaunch(files);
+    Open(check.files);
+    TellLaunchProblems(check, *m_forms.MbFm());
 }
 
 bool DesktopLink::UseLaunchedDisc(const QStringList &files)

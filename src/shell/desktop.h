@@ -39,6 +39,9 @@ public:
     // plays as the disc key plays it; files are added to the play list and
     // the first of them plays.
     void Open(const QStringList &files);
+    // A later launch's names: what cannot be played is told in one message,
+    // as at start-up; the rest opens as Open opens it.
+    void OpenLaunched(const QStringList &files);
     // The disc a launch named, at start-up: it becomes the first optical
     // drive before the control panel arms its disc monitor.
     static bool UseLaunchedDisc(const QStringList &files);

@@ -77,9 +77,10 @@ const Input kInputs[] = {
     {"zero.avi", Input::Empty, {E, E, E, E, E}},
     {"noise.mpg", Input::Noise, {E, E, E, E, E}},
     // Folders are not dropped; the list keeps a folder entry it was given
-    // and skips it; the device refuses a typed one.
-    {"folder.avi", Input::Folder, {N, N, N, N, E}},
-    {"missing.avi", Input::Missing, {N, N, N, N, E}},
+    // and skips it; the device refuses a typed one. A launch tells the user
+    // what it could not open.
+    {"folder.avi", Input::Folder, {N, N, E, N, E}},
+    {"missing.avi", Input::Missing, {N, N, E, N, E}},
     {"self.asx", Input::SelfList, {E, E, E, E, E}},
     {"refused.asx", Input::RefusedList, {E, E, E, E, E}},
     // Bytes travel through drops, launches and addresses; a dialog's lossy
@@ -111,7 +112,7 @@ protected:
         ASSERT_TRUE(server->Listen());
         QObject::connect(
             server.get(), &singleinstance::Instance::Requested, &link,
-            [this](const QStringList &files) { link.Open(files); }, Qt::QueuedConnection);
+            [this](const QStringList &files) { link.OpenLaunched(files); }, Qt::QueuedConnection);
         forms.Show();
         // A list to keep: one entry before any input arrives.
         forms.WJLBFM()->AppendFiles({testmedia::path("blue.avi")});

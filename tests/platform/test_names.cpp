@@ -98,6 +98,33 @@ TEST_F(NamesTest, BytesOfNoKnownEncodingAndRelativeNamesStillOpen)
     EXPECT_EQ(readAll(relative), "relative");
 }
 
+TEST_F(NamesTest, AnAliasIsShownAsThePathTheUserGave)
+{
+    // Each part read as UTF-8 where it is, as GB18030 where not, and as
+    // well as it can be where it is neither.
+    const struct
+    {
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {inDir(dir, "视频/" + kGbkName), dir.path() + QStringLiteral("/视频/测试片段.avi")},
+        {inDir(dir, "\xd6\xd0\xce\xc4/" + kGbkName),
+         dir.path() + QStringLiteral("/中文/测试片段.avi")},
+        {inDir(dir, "gone-\xb2\xe2.avi"), dir.path() + QStringLiteral("/gone-测.avi")},
+        {inDir(dir, "\xff.mp3"), dir.path() + QStringLiteral("/\uFFFD.mp3")},
+    };
+    for (const auto &c : cases) {
+        const QString alias = names::FromBytes(c.bytes);
+        ASSERT_NE(alias, c.shown);
+        EXPECT_EQ(names::Shown(alias), c.shown);
+    }
+    // Anything else stands as it is, also in the runtime folder.
+    for (const QString &path :
+         {QStringLiteral("/clips/one.avi"), QStringLiteral("d:\\MPEGAV"),
+          runtime.path() + QStringLiteral("/zantor-player/names/x/y.avi"), QString()})
+        EXPECT_EQ(names::Shown(path), path);
+}
+
 TEST_F(NamesTest, AMissingFileGivesAnAliasThatIsMissingToo)
 {
     const QString alias = names::FromBytes(inDir(dir, "gone-\xb2\xe2.avi"));

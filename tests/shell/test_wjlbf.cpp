@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -306,8 +307,10 @@ TEST_F(PlaylistWindow, NamesThatAreNotUtf8AreListedFromADropAndExplainedFromTheD
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &drop);
     ASSERT_EQ(Entries().size(), 1);
-    EXPECT_TRUE(Entries()[0].endsWith(QStringLiteral("测试.avi")));
     EXPECT_TRUE(QFileInfo::exists(Entries()[0])) << "the listed name opens the dropped file";
+    // The window shows the name the user gave, not the alias that opens it.
+    const auto *rows = static_cast<QStyledItemDelegate *>(w.ListBox1()->itemDelegate());
+    EXPECT_EQ(rows->displayText(Entries()[0], QLocale()), dir.path() + QStringLiteral("/测试.avi"));
     EXPECT_TRUE(shown.isEmpty());
 
     // The dialog's lossy reading of such a name cannot be opened: it is not

@@ -1,0 +1,114 @@
+#include "launchcheck.h"
+
+#include "MB001.h"
+#include "guard.h"
+#include "platform/drives/disc.h"
+#include "platform/drives/drives.h"
+#include "platform/names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+// The data files a cue sheet names (FILE "name.bin" BINARY), as paths beside it.
+QStringList CueDataFiles(const QString &cue)
+{
+    QFile f(cue);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression line(QStringLiteral(R"re(^\s*FILE\s+(?:"([^"]*)"|(\S+)))re"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::MultilineOption);
+    QStringList out;
+    const QDir folder = QFileInfo(cue).absoluteDir();
+    // A cue sheet is a few lines; more than this is not one.
+    const QString text = QString::fromLocal8Bit(f.read(64 * 1024));
+    for (auto m = line.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        out << folder.filePath(name);
+    }
+    return out;
+}
+
+// Why a disc image cannot be played; empty when it reads as a disc.
+QString ImageProblem(const QString &image)
+{
+    if (QFileInfo(image).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0)
+        for (const QString &data : CueDataFiles(image))
+            if (!QFileInfo(data).isFile())
+                return QStringLiteral("找不到光盘映像的数据文件“%1”").arg(names::Shown(data));
+    drives::VolumeInfo info;
+    const std::unique_ptr<drives::Disc> disc = drives::OpenCdioDisc(image);
+    if (!disc || !disc->Volume(info))
+        return QStringLiteral("无法读取光盘映像：文件已损坏或不是光盘映像");
+    return {};
+}
+
+// Why a name cannot be played; empty when it can be tried.
+QString Problem(const QString &file, bool alone)
+{
+    if (alone) {
+        const QString disc = drives::LaunchedDisc(file);
+        if (!disc.isEmpty())
+            return QFileInfo(disc).isFile() ? ImageProblem(disc) : QString();
+    }
+    if (drives::DirectoryExists(file))
+        return QStringLiteral("这是一个文件夹，不是媒体文件");
+    if (!drives::FileExists(file))
+        return QStringLiteral("找不到该文件");
+    return {};
+}
+
+void ShowWhenIdle(const QPointer<const TMbFm> &panel, const QString &text)
+{
+    if (!panel)
+        return;
+    if (panel->Opening()) {
+        QTimer::singleShot(100, panel, [panel, text] { ShowWhenIdle(panel, text); });
+        return;
+    }
+    ShowError(text, QStringLiteral("错误"));
+}
+
+} // namespace
+
+LaunchCheck CheckLaunch(const QStringList &files)
+{
+    LaunchCheck check;
+    QStringList lines;
+    for (const QString &file : files) {
+        const QString why = Problem(file, files.size() == 1);
+        if (!why.isEmpty())
+            lines << QStringLiteral("%1：%2").arg(names::Shown(file), why);
+        // A lone disc image that cannot be read leaves nothing to play; other
+        // names go on to the play list's own rules.
+        if (why.isEmpty() || files.size() > 1 || drives::LaunchedDisc(file).isEmpty())
+            check.files << file;
+    }
+    if (!lines.isEmpty())
+        check.problems = QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
+    return check;
+}
+
+void TellLaunchProblems(const LaunchCheck &check, const TMbFm &panel)
+{
+    if (check.problems.isEmpty())
+        return;
+    // Also for whoever started the program from a terminal or a script.
+    std::fprintf(stderr, "zantor-player: %s\n", qPrintable(check.problems));
+    QTimer::singleShot(0, &panel, [panel = QPointer<const TMbFm>(&panel), text = check.problems] {
+        ShowWhenIdle(panel, text);
+    });
+}
+
+} // namespace shell
