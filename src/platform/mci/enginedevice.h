@@ -42,6 +42,9 @@ public:
     static constexpr qint64 kWaitQuietlyMs = 100;
     static constexpr qint64 kWaitSliceMs = 50;
 
+    // A property of the engine as text ("sub-text"), for tests and diagnostics.
+    QString engineProperty(const char *name) const;
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
 
 private:
@@ -116,7 +119,7 @@ private:
     QSize m_videoSize;
     double m_duration = 0;
     std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;
-    // Which source channels are heard; a new device hears both.
+    // Which source channels are heard; a new device starts with the request's.
     bool m_leftOn = true;
     bool m_rightOn = true;
 
