@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -68,9 +69,9 @@ QByteArray outputs(const char *variable, const char *fallback)
 }
 
 // Why an entry could not be opened, from the engine's error and what it logged
-// while trying: a network address that failed says how, rather than being
-// taken for a damaged file.
-MCIERROR errorFromEndFile(int engineError, const QString &log)
+// while trying (addresses: every entry was a network address): a network
+// address that failed says how, rather than being taken for a damaged file.
+MCIERROR errorFromEndFile(int engineError, const QString &log, bool addresses)
 {
     static const QRegularExpression notFound(QStringLiteral("HTTP error (404|410) "));
     static const QRegularExpression httpError(QStringLiteral("HTTP error [45][0-9][0-9] "));
@@ -86,7 +87,8 @@ MCIERROR errorFromEndFile(int engineError, const QString &log)
     if (unreachable.match(log).hasMatch())
         return MCIERR_ADDRESS_UNREACHABLE;
     // The stream of an address could not be opened at all.
-    if (engineError == MPV_ERROR_LOADING_FAILED && addressFailed.match(log).hasMatch())
+    if (engineError == MPV_ERROR_LOADING_FAILED &&
+        (addresses || addressFailed.match(log).hasMatch()))
         return MCIERR_ADDRESS_UNREACHABLE;
     switch (engineError) {
     case MPV_ERROR_LOADING_FAILED:
@@ -208,7 +210,9 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     // Wait until the medium is open with its decoders chosen, or fails. The
     // first picture is not waited for: the caller places the window first,
     // so the engine draws it once, at its final size.
-    const MCIERROR result = waitForOpen();
+    const bool addresses =
+        std::all_of(entries.begin(), entries.end(), looksLikeAddress) && !entries.isEmpty();
+    const MCIERROR result = waitForOpen(addresses);
     m_lib->request_log_messages(m_mpv, "no");
     if (result != 0) {
         qCDebug(lcMci) << "engine open failed" << entries << result;
@@ -253,13 +257,23 @@ QString EngineDevice::engineProperty(const char *name) const
     return text;
 }
 
-MCIERROR EngineDevice::waitForOpen()
+MCIERROR EngineDevice::waitForOpen(bool addresses)
 {
     QElapsedTimer clock;
     clock.start();
     bool started = false; // the engine has begun on an entry
-    MCIERROR failure = 0; // why the last entry that failed did
     QString entryLog;     // what the engine logged about the current entry
+    // The last entry that failed: the engine's error and what it logged about
+    // it, which may still come in after the entry ended.
+    struct
+    {
+        bool any = false, done = false;
+        int error = 0;
+        QString log;
+    } failed;
+    const auto logText = [](const mpv_event *ev) {
+        return QString::fromUtf8(static_cast<const mpv_event_log_message *>(ev->data)->text);
+    };
     for (;;) {
         const qint64 waited = clock.elapsed();
         const qint64 left = kOpenTimeoutMs - waited;
@@ -276,10 +290,12 @@ MCIERROR EngineDevice::waitForOpen()
         case MPV_EVENT_START_FILE:
             started = true;
             entryLog.clear();
+            failed.done = true;
             break;
         case MPV_EVENT_LOG_MESSAGE:
-            entryLog +=
-                QString::fromUtf8(static_cast<const mpv_event_log_message *>(ev->data)->text);
+            entryLog += logText(ev);
+            if (failed.any && !failed.done)
+                failed.log += logText(ev);
             break;
         case MPV_EVENT_FILE_LOADED:
         case MPV_EVENT_PLAYBACK_RESTART:
@@ -290,16 +306,33 @@ MCIERROR EngineDevice::waitForOpen()
             // A failed entry leaves the engine to try the next: the first
             // playable entry of a list plays.
             const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR)
-                failure = errorFromEndFile(end->error, entryLog);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                failed.any = true;
+                failed.done = false;
+                failed.error = end->error;
+                failed.log = entryLog;
+            }
             break;
         }
-        case MPV_EVENT_IDLE:
+        case MPV_EVENT_IDLE: {
             // Idle after it began: every entry is done and none opened, as for
             // a play list with nothing playable in it.
-            if (started)
-                return failure ? failure : MCIERR_INVALID_FILE;
-            break;
+            if (!started)
+                break;
+            if (!failed.any)
+                return MCIERR_INVALID_FILE;
+            // The log comes apart from the events: take what is still on its way.
+            QElapsedTimer late;
+            late.start();
+            while (late.elapsed() < 200) {
+                const mpv_event *next = m_lib->wait_event(m_mpv, 0.02);
+                if (next->event_id == MPV_EVENT_NONE)
+                    break;
+                if (next->event_id == MPV_EVENT_LOG_MESSAGE)
+                    failed.log += logText(next);
+            }
+            return errorFromEndFile(failed.error, failed.log, addresses);
+        }
         case MPV_EVENT_SHUTDOWN:
             return MCIERR_DRIVER;
         default:

@@ -50,8 +50,9 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
-    // Waits for the first entry to open or for the engine to give up on all.
-    MCIERROR waitForOpen();
+    // Waits for the first entry to open or for the engine to give up on all
+    // (addresses: every entry is a network address).
+    MCIERROR waitForOpen(bool addresses);
     // Commands that complete after returning: they notify for themselves.
     static bool finishesLater(std::uint32_t command);
     MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
