@@ -21,15 +21,35 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using testtools::HttpServer;
+
+// A loopback port that was just free: nothing listens there.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? ntohs(a.sin_port) : -1;
+}
 
 class AddressTest : public ::testing::Test
 {
@@ -97,15 +117,17 @@ TEST_F(AddressTest, AddressesThatAreNotMediaAreRefusedWithTheDeviceText)
         QString address;
         MCIERROR error;
     } cases[] = {
-        {QStringLiteral("av://lavfi:sine=frequency=440"), MCIERR_INVALID_FILE}, // filter graph
-        {QStringLiteral("lavfi://sine"), MCIERR_INVALID_FILE},
-        {QStringLiteral("fd://0"), MCIERR_INVALID_FILE}, // an inherited descriptor
-        {QStringLiteral("fdclose://3"), MCIERR_INVALID_FILE},
-        {QStringLiteral("avdevice://x11grab:0"), MCIERR_INVALID_FILE}, // a device graph
-        {QStringLiteral("av://v4l2:/dev/video0"), MCIERR_INVALID_FILE},
-        {QStringLiteral("subprocess://ls"), MCIERR_INVALID_FILE}, // would run a program
-        {QStringLiteral("ytdl://example.com/v"), MCIERR_INVALID_FILE},
-        {QStringLiteral("edl://") + missing, MCIERR_INVALID_FILE},
+        // Kinds of address the player does not open.
+        {QStringLiteral("av://lavfi:sine=frequency=440"), MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("lavfi://sine"), MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("fd://0"), MCIERR_UNSUPPORTED_ADDRESS}, // an inherited descriptor
+        {QStringLiteral("fdclose://3"), MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("avdevice://x11grab:0"), MCIERR_UNSUPPORTED_ADDRESS}, // a device graph
+        {QStringLiteral("av://v4l2:/dev/video0"), MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("subprocess://ls"), MCIERR_UNSUPPORTED_ADDRESS}, // would run a program
+        {QStringLiteral("ytdl://example.com/v"), MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("edl://") + missing, MCIERR_UNSUPPORTED_ADDRESS},
+        {QStringLiteral("gopher://127.0.0.1/clip.avi"), MCIERR_UNSUPPORTED_ADDRESS},
         {QStringLiteral("pipe:0"), MCIERR_FILE_NOT_FOUND},
         {missing, MCIERR_FILE_NOT_FOUND},
         {QStringLiteral(" ") + testmedia::path("clip.avi"), MCIERR_FILE_NOT_FOUND},
@@ -119,6 +141,52 @@ TEST_F(AddressTest, AddressesThatAreNotMediaAreRefusedWithTheDeviceText)
         EXPECT_EQ(mci::openDeviceCount(), 0);
         EXPECT_EQ(media()->Mode(), dmNotReady);
     }
+}
+
+TEST_F(AddressTest, AnAddressThatFailsSaysWhyAndADamagedFileKeepsItsText)
+{
+    HttpServer missing(HttpServer::Mode::NotFound);
+    HttpServer failing(HttpServer::Mode::ServerError);
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + i / 13) & 0xFF);
+    HttpServer damaged(HttpServer::Mode::File, noise);
+    const int closedPort = freePort();
+    ASSERT_GT(closedPort, 0);
+    const struct
+    {
+        const char *name;
+        QString address;
+        MCIERROR error;
+    } cases[] = {
+        {"refused connection", QStringLiteral("http://127.0.0.1:%1/clip.avi").arg(closedPort),
+         MCIERR_ADDRESS_UNREACHABLE},
+        {"refused rtsp connection", QStringLiteral("rtsp://127.0.0.1:%1/clip").arg(closedPort),
+         MCIERR_ADDRESS_UNREACHABLE},
+        {"refused ftp connection", QStringLiteral("ftp://127.0.0.1:%1/clip.avi").arg(closedPort),
+         MCIERR_ADDRESS_UNREACHABLE},
+        {"HTTP 404", missing.url(QStringLiteral("clip.avi")), MCIERR_ADDRESS_NOT_FOUND},
+        {"HTTP 500", failing.url(QStringLiteral("clip.avi")), MCIERR_ADDRESS_REFUSED},
+        {"damaged file served", damaged.url(QStringLiteral("clip.avi")), MCIERR_INVALID_FILE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        openAddress(c.address);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.first(), errorText(c.error));
+        EXPECT_EQ(mci::openDeviceCount(), 0);
+    }
+    EXPECT_GE(missing.requests(), 1);
+    EXPECT_GE(failing.requests(), 1);
+    // The texts differ from one another and from the damaged file's.
+    const QStringList texts = {
+        errorText(MCIERR_ADDRESS_UNREACHABLE), errorText(MCIERR_ADDRESS_NOT_FOUND),
+        errorText(MCIERR_ADDRESS_REFUSED), errorText(MCIERR_UNSUPPORTED_ADDRESS),
+        errorText(MCIERR_INVALID_FILE)};
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    for (const QString &t : texts)
+        EXPECT_FALSE(t.isEmpty());
 }
 
 TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpen)

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,11 +101,15 @@ protected:
         ASSERT_EQ(made, 0) << "ffmpeg could not make the clip";
     }
 
-    void TearDown() override { qunsetenv("ZANTOR_AO_FILE"); }
+    void TearDown() override
+    {
+        qunsetenv("ZANTOR_AO_FILE");
+        mci::setChannelsForNewDevices({});
+    }
 
-    // Opens the clip with its sound going to out, sends the strings, plays it
-    // to the end and closes it.
-    Wav playInto(const QString &out, const std::vector<const char *> &strings)
+    // Opens the clip with its sound going to out, runs whileOpen (given the
+    // device), plays the clip to the end and closes it.
+    Wav playInto(const QString &out, const std::function<void(MCIDEVICEID)> &whileOpen = {})
     {
         qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
         const QByteArray name = QFile::encodeName(clip);
@@ -112,8 +118,8 @@ protected:
         EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT, &open), 0u);
         if (!open.wDeviceID)
             return {};
-        for (const char *s : strings)
-            EXPECT_EQ(mciSendString(s), 0u) << s;
+        if (whileOpen)
+            whileOpen(open.wDeviceID);
         MCI_STATUS_PARMS mode;
         mode.dwItem = MCI_STATUS_MODE;
         MCI_PLAY_PARMS play;
@@ -129,31 +135,15 @@ protected:
         return readWav(out);
     }
 
-    QTemporaryDir dir;
-    QString clip;
-};
-
-TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
-{
-    const struct
+    static void send(const std::vector<const char *> &strings)
     {
-        const char *name;
-        std::vector<const char *> strings;
-        // Tones expected on the left and the right output (0: none).
-        double onLeft, onRight;
-    } cases[] = {
-        // What the channel key sends.
-        {"left only", {"set all  audio all off", "set all audio left on"}, kLeftTone, kLeftTone},
-        {"right only", {"set all  audio all off", "set all audio right on"}, kRightTone, kRightTone},
-        // A device opened afterwards hears the right channel again.
-        {"new device, left off", {"set all audio left off"}, kRightTone, kRightTone},
-        {"off then on", {"set all audio all off", "set all  audio all on"}, kLeftTone, kRightTone},
-        {"none", {"set all audio left off", "set all audio right off"}, 0, 0},
-    };
-    int n = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Wav wav = playInto(dir.filePath(QString("out%1.wav").arg(n++)), c.strings);
+        for (const char *s : strings)
+            EXPECT_EQ(mciSendString(s), 0u) << s;
+    }
+
+    // Each output carries the expected tone (0: none) and not the other.
+    static void expectTones(const Wav &wav, double onLeft, double onRight)
+    {
         ASSERT_GT(wav.rate, 0);
         // Measured away from the clip's edges.
         ASSERT_GT(wav.left.size(), size_t(wav.rate));
@@ -161,7 +151,7 @@ TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
         const std::vector<double> outputs[] = {
             std::vector<double>(wav.left.begin() + from, wav.left.begin() + to),
             std::vector<double>(wav.right.begin() + from, wav.right.begin() + to)};
-        const double expected[] = {c.onLeft, c.onRight};
+        const double expected[] = {onLeft, onRight};
         for (int side = 0; side < 2; ++side) {
             for (double tone : {kLeftTone, kRightTone}) {
                 const double a = toneAmplitude(outputs[side], wav.rate, tone);
@@ -171,6 +161,74 @@ TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
                     EXPECT_LT(a, 0.005) << "side " << side << " tone " << tone;
             }
         }
+    }
+
+    QString output() { return dir.filePath(QString("out%1.wav").arg(outputs++)); }
+
+    QTemporaryDir dir;
+    QString clip;
+    int outputs = 0;
+};
+
+const std::vector<const char *> kLeftOnly = {"set all  audio all off", "set all audio left on"};
+const std::vector<const char *> kRightOnly = {"set all  audio all off", "set all audio right on"};
+const std::vector<const char *> kBoth = {"set all audio all on"};
+
+TEST_F(ChannelsTest, TheChannelLeftOnIsHeardOnBothOutputsAndTheOtherNowhere)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> before, during; // sent with no device open, then to it
+        // Tones expected on the left and the right output (0: none).
+        double onLeft, onRight;
+    } cases[] = {
+        // What the channel key sends.
+        {"left only", {}, kLeftOnly, kLeftTone, kLeftTone},
+        {"right only", {}, kRightOnly, kRightTone, kRightTone},
+        {"both again", kLeftOnly, kBoth, kLeftTone, kRightTone},
+        // Chosen while nothing was open: the device opened next starts with it.
+        {"left chosen before the open", kLeftOnly, {}, kLeftTone, kLeftTone},
+        {"off then on",
+         {},
+         {"set all audio all off", "set all  audio all on"},
+         kLeftTone,
+         kRightTone},
+        {"none", {}, {"set all audio left off", "set all audio right off"}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mci::setChannelsForNewDevices({});
+        send(c.before);
+        expectTones(playInto(output(), [&](MCIDEVICEID) { send(c.during); }), c.onLeft, c.onRight);
+    }
+}
+
+TEST_F(ChannelsTest, TheChoiceHoldsForEachFileOpenedAfterItUntilChanged)
+{
+    {
+        SCOPED_TRACE("left chosen while the first file plays");
+        expectTones(playInto(output(), [](MCIDEVICEID) { send(kLeftOnly); }), kLeftTone, kLeftTone);
+    }
+    {
+        SCOPED_TRACE("the next file, a new device");
+        expectTones(playInto(output()), kLeftTone, kLeftTone);
+    }
+    {
+        SCOPED_TRACE("a string for one device changes that device only");
+        expectTones(playInto(output(),
+                             [](MCIDEVICEID id) {
+                                 const std::string one =
+                                     "set " + std::to_string(id) + " audio all on";
+                                 EXPECT_EQ(mciSendString(one.c_str()), 0u);
+                             }),
+                    kLeftTone, kRightTone);
+        expectTones(playInto(output()), kLeftTone, kLeftTone);
+    }
+    {
+        SCOPED_TRACE("both chosen between files");
+        send(kBoth);
+        expectTones(playInto(output()), kLeftTone, kRightTone);
     }
 }
 

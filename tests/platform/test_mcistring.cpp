@@ -118,6 +118,40 @@ TEST(CommandString, AudioStringsReachEveryOpenDeviceAsASetCommand)
     script.clearLog();
     EXPECT_EQ(mciSendString("set all audio all off"), MCIERR_UNSUPPORTED_FUNCTION);
     EXPECT_EQ(script.calls(MCI_SET).size(), 2u);
+    mci::setChannelsForNewDevices({}); // devices opened by later tests hear both
+}
+
+TEST(CommandString, AnAudioStringForAllHoldsForDevicesOpenedLaterAndOneForADeviceDoesNot)
+{
+    ScriptedMci script;
+    using C = mci::AudioChannels;
+    const struct
+    {
+        std::vector<const char *> strings;
+        C later;
+    } cases[] = {
+        {{"set all  audio all off", "set all audio left on"}, C{true, false}},
+        {{"set all  audio all off", "set all audio right on"}, C{false, true}},
+        {{"set all audio all on"}, C{true, true}},
+        {{"set all audio left off"}, C{false, true}},
+        {{"set all audio left off", "set all audio right off"}, C{false, false}},
+        {{"set all audio left maybe"}, C{true, true}}, // refused: no change
+        {{"set all audio left"}, C{true, true}},
+    };
+    for (const auto &c : cases) {
+        mci::setChannelsForNewDevices({});
+        for (const char *s : c.strings)
+            mciSendString(s);
+        EXPECT_EQ(mci::channelsForNewDevices(), c.later) << c.strings.back();
+    }
+
+    mci::setChannelsForNewDevices({});
+    MCI_OPEN_PARMS open;
+    open.lpstrElementName = "clip.mpg";
+    ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT, &open), 0u);
+    const std::string one = "set " + std::to_string(open.wDeviceID) + " audio left off";
+    EXPECT_EQ(mciSendString(one.c_str()), 0u);
+    EXPECT_EQ(mci::channelsForNewDevices(), C{});
 }
 
 } // namespace

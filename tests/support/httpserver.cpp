@@ -109,6 +109,14 @@ void HttpServer::serve(int fd)
         }
         return;
     }
+    if (m_mode == Mode::NotFound || m_mode == Mode::ServerError) {
+        const QByteArray answer =
+            QByteArray(m_mode == Mode::NotFound ? "HTTP/1.1 404 Not Found\r\n"
+                                                : "HTTP/1.1 500 Internal Server Error\r\n") +
+            "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        sendAll(fd, answer.constData(), size_t(answer.size()));
+        return;
+    }
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                       "Connection: close\r\n";
     if (m_mode == Mode::File)

@@ -16,9 +16,11 @@ class HttpServer
 {
 public:
     enum class Mode {
-        File,   // the body once, with its length
-        Live,   // the body in 40 parts, one each 400 ms, with no length
-        Silent, // accepts, reads the request, never answers
+        File,        // the body once, with its length
+        Live,        // the body in 40 parts, one each 400 ms, with no length
+        Silent,      // accepts, reads the request, never answers
+        NotFound,    // answers 404
+        ServerError, // answers 500
     };
     HttpServer(Mode mode, QByteArray body = {});
     ~HttpServer();

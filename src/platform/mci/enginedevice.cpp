@@ -5,11 +5,14 @@
 #include "enginenames.h"
 #include "mcilog.h"
 #include "mediasource.h"
+#include "subtitles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -57,14 +60,36 @@ const char *const kOptions[][2] = {
     {engine::kAudioDisplay, "no"},
 };
 
+const char *const kSubtitleFont = "WenQuanYi Micro Hei";
+
 QByteArray outputs(const char *variable, const char *fallback)
 {
     const QByteArray chosen = qgetenv(variable);
     return chosen.isEmpty() ? QByteArray(fallback) : chosen;
 }
 
-MCIERROR errorFromEndFile(int engineError)
+// Why an entry could not be opened, from the engine's error and what it logged
+// while trying (addresses: every entry was a network address): a network
+// address that failed says how, rather than being taken for a damaged file.
+MCIERROR errorFromEndFile(int engineError, const QString &log, bool addresses)
 {
+    static const QRegularExpression notFound(QStringLiteral("HTTP error (404|410) "));
+    static const QRegularExpression httpError(QStringLiteral("HTTP error [45][0-9][0-9] "));
+    static const QRegularExpression unreachable(
+        QStringLiteral("Connection refused|Failed to resolve hostname|Network is unreachable|"
+                       "No route to host|Connection timed out|Cannot open control connection"));
+    static const QRegularExpression addressFailed(
+        QStringLiteral("Failed to open [A-Za-z][A-Za-z0-9+.-]*://"));
+    if (notFound.match(log).hasMatch())
+        return MCIERR_ADDRESS_NOT_FOUND;
+    if (httpError.match(log).hasMatch())
+        return MCIERR_ADDRESS_REFUSED;
+    if (unreachable.match(log).hasMatch())
+        return MCIERR_ADDRESS_UNREACHABLE;
+    // The stream of an address could not be opened at all.
+    if (engineError == MPV_ERROR_LOADING_FAILED &&
+        (addresses || addressFailed.match(log).hasMatch()))
+        return MCIERR_ADDRESS_UNREACHABLE;
     switch (engineError) {
     case MPV_ERROR_LOADING_FAILED:
     case MPV_ERROR_UNKNOWN_FORMAT:
@@ -76,6 +101,18 @@ MCIERROR errorFromEndFile(int engineError)
     default:
         return MCIERR_DRIVER;
     }
+}
+
+// The channel left on is heard on both outputs; with neither on, nothing is.
+const char *channelFilter(bool leftOn, bool rightOn)
+{
+    if (leftOn && !rightOn)
+        return "lavfi=[pan=stereo|c0=c0|c1=c0]";
+    if (!leftOn && rightOn)
+        return "lavfi=[pan=stereo|c0=c1|c1=c1]";
+    if (!leftOn && !rightOn)
+        return "lavfi=[volume=0]";
+    return ""; // no filter: both channels as they are
 }
 
 } // namespace
@@ -115,6 +152,13 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         return MCIERR_OUT_OF_MEMORY;
     for (const auto &option : kOptions)
         m_lib->set_option_string(m_mpv, option[0], option[1]);
+    // Text subtitles loaded with a file: UTF-8 as it is, anything else as
+    // GB18030 (which covers GBK) or Big5, drawn in a font with Chinese in it.
+    const QString first = entries.isEmpty() ? QString() : entries.first();
+    const QByteArray encoding =
+        first.isEmpty() || looksLikeAddress(first) ? "gb18030" : subtitleEncodingFor(first);
+    m_lib->set_option_string(m_mpv, engine::kSubCodepage, encoding.constData());
+    m_lib->set_option_string(m_mpv, engine::kSubFont, kSubtitleFont);
     // Named outputs spare the engine's probing. The GPU output is not tried by
     // default: where it fails it closes descriptor 0 on its way out, and the
     // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
@@ -135,12 +179,20 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
         m_lib->set_option_string(m_mpv, engine::kMsgTime, "yes");
     }
 
+    // The channels chosen before this device was opened hold from its first sound.
+    m_leftOn = request.channels.left;
+    m_rightOn = request.channels.right;
+    if (const char *filter = channelFilter(m_leftOn, m_rightOn); *filter)
+        m_lib->set_option_string(m_mpv, engine::kAf, filter);
+
     createHost();
 
     m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
     if (m_lib->initialize(m_mpv) < 0)
         return MCIERR_INTERNAL;
     applyVolume();
+    // Its warnings tell a dead address from a damaged file; only the open needs them.
+    m_lib->request_log_messages(m_mpv, "warn");
 
     if (stream.reader) {
         if (!m_streams.attach(m_lib, m_mpv))
@@ -158,7 +210,10 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     // Wait until the medium is open with its decoders chosen, or fails. The
     // first picture is not waited for: the caller places the window first,
     // so the engine draws it once, at its final size.
-    const MCIERROR result = waitForOpen();
+    const bool addresses =
+        std::all_of(entries.begin(), entries.end(), looksLikeAddress) && !entries.isEmpty();
+    const MCIERROR result = waitForOpen(addresses);
+    m_lib->request_log_messages(m_mpv, "no");
     if (result != 0) {
         qCDebug(lcMci) << "engine open failed" << entries << result;
         return result; // the destructor releases the engine
@@ -192,12 +247,33 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     return 0;
 }
 
-MCIERROR EngineDevice::waitForOpen()
+QString EngineDevice::engineProperty(const char *name) const
+{
+    if (!m_mpv)
+        return {};
+    char *value = m_lib->get_property_string(m_mpv, name);
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    m_lib->free(value);
+    return text;
+}
+
+MCIERROR EngineDevice::waitForOpen(bool addresses)
 {
     QElapsedTimer clock;
     clock.start();
     bool started = false; // the engine has begun on an entry
-    MCIERROR failure = 0; // why the last entry that failed did
+    QString entryLog;     // what the engine logged about the current entry
+    // The last entry that failed: the engine's error and what it logged about
+    // it, which may still come in after the entry ended.
+    struct
+    {
+        bool any = false, done = false;
+        int error = 0;
+        QString log;
+    } failed;
+    const auto logText = [](const mpv_event *ev) {
+        return QString::fromUtf8(static_cast<const mpv_event_log_message *>(ev->data)->text);
+    };
     for (;;) {
         const qint64 waited = clock.elapsed();
         const qint64 left = kOpenTimeoutMs - waited;
@@ -213,6 +289,13 @@ MCIERROR EngineDevice::waitForOpen()
         switch (ev->event_id) {
         case MPV_EVENT_START_FILE:
             started = true;
+            entryLog.clear();
+            failed.done = true;
+            break;
+        case MPV_EVENT_LOG_MESSAGE:
+            entryLog += logText(ev);
+            if (failed.any && !failed.done)
+                failed.log += logText(ev);
             break;
         case MPV_EVENT_FILE_LOADED:
         case MPV_EVENT_PLAYBACK_RESTART:
@@ -223,16 +306,33 @@ MCIERROR EngineDevice::waitForOpen()
             // A failed entry leaves the engine to try the next: the first
             // playable entry of a list plays.
             const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR)
-                failure = errorFromEndFile(end->error);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                failed.any = true;
+                failed.done = false;
+                failed.error = end->error;
+                failed.log = entryLog;
+            }
             break;
         }
-        case MPV_EVENT_IDLE:
+        case MPV_EVENT_IDLE: {
             // Idle after it began: every entry is done and none opened, as for
             // a play list with nothing playable in it.
-            if (started)
-                return failure ? failure : MCIERR_INVALID_FILE;
-            break;
+            if (!started)
+                break;
+            if (!failed.any)
+                return MCIERR_INVALID_FILE;
+            // The log comes apart from the events: take what is still on its way.
+            QElapsedTimer late;
+            late.start();
+            while (late.elapsed() < 200) {
+                const mpv_event *next = m_lib->wait_event(m_mpv, 0.02);
+                if (next->event_id == MPV_EVENT_NONE)
+                    break;
+                if (next->event_id == MPV_EVENT_LOG_MESSAGE)
+                    failed.log += logText(next);
+            }
+            return errorFromEndFile(failed.error, failed.log, addresses);
+        }
         case MPV_EVENT_SHUTDOWN:
             return MCIERR_DRIVER;
         default:
@@ -649,16 +749,9 @@ void EngineDevice::applyVolume()
     m_lib->set_property(m_mpv, engine::kVolume, MPV_FORMAT_DOUBLE, &volume);
 }
 
-// The channel left on is heard on both outputs; with neither on, nothing is.
 void EngineDevice::applyChannels()
 {
-    const char *filter = ""; // no filter: both channels as they are
-    if (m_leftOn && !m_rightOn)
-        filter = "lavfi=[pan=stereo|c0=c0|c1=c0]";
-    else if (!m_leftOn && m_rightOn)
-        filter = "lavfi=[pan=stereo|c0=c1|c1=c1]";
-    else if (!m_leftOn && !m_rightOn)
-        filter = "lavfi=[volume=0]";
+    const char *filter = channelFilter(m_leftOn, m_rightOn);
     if (m_lib->set_property(m_mpv, engine::kAf, MPV_FORMAT_STRING, &filter) < 0) {
         qCWarning(lcMci) << "the engine refused the channel filter" << filter;
         return;

@@ -42,13 +42,17 @@ public:
     static constexpr qint64 kWaitQuietlyMs = 100;
     static constexpr qint64 kWaitSliceMs = 50;
 
+    // A property of the engine as text ("sub-text"), for tests and diagnostics.
+    QString engineProperty(const char *name) const;
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
 
 private:
     enum class State { Stopped, Playing, Paused };
 
-    // Waits for the first entry to open or for the engine to give up on all.
-    MCIERROR waitForOpen();
+    // Waits for the first entry to open or for the engine to give up on all
+    // (addresses: every entry is a network address).
+    MCIERROR waitForOpen(bool addresses);
     // Commands that complete after returning: they notify for themselves.
     static bool finishesLater(std::uint32_t command);
     MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
@@ -116,7 +120,7 @@ private:
     QSize m_videoSize;
     double m_duration = 0;
     std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;
-    // Which source channels are heard; a new device hears both.
+    // Which source channels are heard; a new device starts with the request's.
     bool m_leftOn = true;
     bool m_rightOn = true;
 

@@ -36,7 +36,8 @@ const Library *load()
                     resolve(handle, "mpv_command", lib.command) &&
                     resolve(handle, "mpv_observe_property", lib.observe_property) &&
                     resolve(handle, "mpv_wait_event", lib.wait_event) &&
-                    resolve(handle, "mpv_set_wakeup_callback", lib.set_wakeup_callback);
+                    resolve(handle, "mpv_set_wakeup_callback", lib.set_wakeup_callback) &&
+                    resolve(handle, "mpv_request_log_messages", lib.request_log_messages);
     if (!ok) {
         qCWarning(lcMci) << "the playback engine library lacks a function:" << dlerror();
         return nullptr;

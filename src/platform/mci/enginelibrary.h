@@ -22,6 +22,7 @@ struct Library
     decltype(&mpv_observe_property) observe_property;
     decltype(&mpv_wait_event) wait_event;
     decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
+    decltype(&mpv_request_log_messages) request_log_messages;
     // Reading through our own callbacks (files on discs); null in a library
     // built without it, which then plays only what it can open itself.
     decltype(&mpv_stream_cb_add_ro) stream_cb_add_ro;

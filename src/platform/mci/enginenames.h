@@ -33,6 +33,8 @@ inline constexpr const char *kAo = "ao";
 inline constexpr const char *kAoPcmFile = "ao-pcm-file";
 inline constexpr const char *kAudioFormat = "audio-format";
 inline constexpr const char *kWid = "wid";
+inline constexpr const char *kSubCodepage = "sub-codepage";
+inline constexpr const char *kSubFont = "sub-font";
 
 // Properties
 inline constexpr const char *kPause = "pause";

@@ -32,6 +32,12 @@ constexpr std::pair<MCIERROR, const char *> kTexts[] = {
     {MCIERR_DEVICE_NOT_INSTALLED, "未安装指定的设备。"},
     {MCIERR_OPEN_TIMEOUT, "打开媒体超时：地址无法访问或没有响应。"},
     {MCIERR_FILE_READ, "无法读取该文件：没有读取权限。请检查文件的权限。"},
+    {MCIERR_ADDRESS_UNREACHABLE,
+     "无法连接到该地址：找不到服务器，或服务器拒绝连接。请检查地址和网络。"},
+    {MCIERR_ADDRESS_NOT_FOUND, "该地址上没有这个媒体：服务器回答找不到它。请检查地址是否正确。"},
+    {MCIERR_ADDRESS_REFUSED, "服务器拒绝提供该地址上的媒体。"},
+    {MCIERR_UNSUPPORTED_ADDRESS,
+     "无法打开这种地址：只能打开 http、https、ftp、mms、rtsp、rtmp 网络地址和本机文件。"},
 };
 
 } // namespace

@@ -42,6 +42,7 @@ MCIERROR openDevice(std::uint32_t flags, MCI_OPEN_PARMS *p)
     mci::OpenRequest request;
     request.flags = flags;
     request.callback = p->dwCallback;
+    request.channels = mci::channelsForNewDevices();
     if ((flags & MCI_OPEN_TYPE) && p->lpstrDeviceType)
         request.deviceType = p->lpstrDeviceType;
     if ((flags & MCI_OPEN_ELEMENT) && p->lpstrElementName)
@@ -137,6 +138,30 @@ std::vector<MCIDEVICEID> openDeviceIds()
     for (const auto &entry : devices())
         ids.push_back(entry.first);
     return ids;
+}
+
+Driver *openDriver(MCIDEVICEID id)
+{
+    const auto it = devices().find(id);
+    return it == devices().end() ? nullptr : it->second.get();
+}
+
+namespace {
+AudioChannels &newDeviceChannels()
+{
+    static AudioChannels channels;
+    return channels;
+}
+} // namespace
+
+AudioChannels channelsForNewDevices()
+{
+    return newDeviceChannels();
+}
+
+void setChannelsForNewDevices(AudioChannels channels)
+{
+    newDeviceChannels() = channels;
 }
 
 namespace {

@@ -183,6 +183,13 @@ inline constexpr MCIERROR MCIERR_DEVICE_NOT_INSTALLED = MCIERR_BASE + 50;
 // Our own: the medium did not become ready in time (dead network address).
 inline constexpr MCIERROR MCIERR_OPEN_TIMEOUT = MCIERR_BASE + 90;
 inline constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
+// Our own: a network address that cannot be reached (no such host, refused
+// connection), one the server says is not there, one the server refuses
+// otherwise, and an address of a kind the player does not open.
+inline constexpr MCIERROR MCIERR_ADDRESS_UNREACHABLE = MCIERR_BASE + 93;
+inline constexpr MCIERROR MCIERR_ADDRESS_NOT_FOUND = MCIERR_BASE + 94;
+inline constexpr MCIERROR MCIERR_ADDRESS_REFUSED = MCIERR_BASE + 95;
+inline constexpr MCIERROR MCIERR_UNSUPPORTED_ADDRESS = MCIERR_BASE + 96;
 
 // Parameter records: only the members the player fills or reads.
 struct MciRect
@@ -286,6 +293,20 @@ namespace mci {
 // UI thread only; drivers never call it from another thread.
 void postNotify(MciCallback callback, std::uint32_t outcome, MCIDEVICEID device);
 
+// Which source channels a device lets through.
+struct AudioChannels
+{
+    bool left = true;
+    bool right = true;
+    bool operator==(const AudioChannels &) const = default;
+};
+
+// The channels that "set all audio ..." strings chose last: every device
+// opened afterwards starts with them, so a choice made once holds for every
+// file until it is changed. Both at start.
+AudioChannels channelsForNewDevices();
+void setChannelsForNewDevices(AudioChannels channels);
+
 // What a driver gets at open.
 struct OpenRequest
 {
@@ -293,6 +314,7 @@ struct OpenRequest
     std::string deviceType; // "" for auto-select
     std::string element;    // file name or address; "" when none
     MciCallback callback = nullptr;
+    AudioChannels channels; // what the device is to let through from the start
 };
 
 // One open device. The service gives it its id after a successful open and
@@ -332,6 +354,8 @@ public:
 int openDeviceCount();
 // The ids of the open devices, lowest first ("all" in command strings).
 std::vector<MCIDEVICEID> openDeviceIds();
+// The driver of an open device, or null (for tests and diagnostics).
+Driver *openDriver(MCIDEVICEID id);
 
 // A device that waits long (an open on an address that is slow to answer)
 // calls the wait hook about every 50 ms once it has waited 100 ms, so the

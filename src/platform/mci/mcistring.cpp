@@ -42,8 +42,9 @@ MCIERROR setCdAudio(const QList<QByteArray> &args)
 }
 
 // "set DEVICE audio all|left|right on|off", sent to each device named: the
-// first error is answered, but every device is still asked.
-MCIERROR setAudio(const std::vector<MCIDEVICEID> &devices, const QList<QByteArray> &args)
+// first error is answered, but every device is still asked. Sent to "all",
+// the choice also holds for the devices opened later.
+MCIERROR setAudio(const std::vector<MCIDEVICEID> &devices, const QList<QByteArray> &args, bool all)
 {
     if (args.isEmpty() || args[0] != "audio")
         return args.isEmpty() ? MCIERR_MISSING_PARAMETER : MCIERR_UNRECOGNIZED_KEYWORD;
@@ -67,6 +68,15 @@ MCIERROR setAudio(const std::vector<MCIDEVICEID> &devices, const QList<QByteArra
         flags |= MCI_SET_OFF;
     else
         return MCIERR_UNRECOGNIZED_KEYWORD;
+    if (all) {
+        AudioChannels later = channelsForNewDevices();
+        const bool on = flags & MCI_SET_ON;
+        if (parms.dwAudio != MCI_SET_AUDIO_RIGHT)
+            later.left = on;
+        if (parms.dwAudio != MCI_SET_AUDIO_LEFT)
+            later.right = on;
+        setChannelsForNewDevices(later);
+    }
     MCIERROR first = 0;
     for (MCIDEVICEID id : devices) {
         MCI_SET_PARMS p = parms;
@@ -89,14 +99,14 @@ MCIERROR run(const QList<QByteArray> &words)
     if (words[1] == "cdaudio")
         return setCdAudio(args);
     if (words[1] == "all")
-        return setAudio(openDeviceIds(), args);
+        return setAudio(openDeviceIds(), args, true);
     // A single device carries no name of its own: it is named by its device
     // identifier, as the open answered it.
     bool number = false;
     const ushort id = words[1].toUShort(&number); // out of range is no number
     const std::vector<MCIDEVICEID> open = openDeviceIds();
     if (number && id != 0 && std::find(open.begin(), open.end(), MCIDEVICEID(id)) != open.end())
-        return setAudio({MCIDEVICEID(id)}, args);
+        return setAudio({MCIDEVICEID(id)}, args, false);
     return MCIERR_INVALID_DEVICE_NAME;
 }
 

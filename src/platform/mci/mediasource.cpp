@@ -195,7 +195,7 @@ MCIERROR resolveElement(const QString &element, QStringList &entries, DriveStrea
         if (!looksLikeAddress(element))
             return MCIERR_FILE_NOT_FOUND;
         if (!isAllowedAddress(element))
-            return MCIERR_INVALID_FILE;
+            return MCIERR_UNSUPPORTED_ADDRESS;
         const QUrl url(element);
         if (url.isLocalFile())
             return resolveElement(url.toLocalFile(), entries);
