@@ -5,6 +5,7 @@
 
 #include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
+#include "disclayout.h"
 #include "guard.h"
 #include "packs/aalabel.h"
 #include "platform/drives/drives.h"
@@ -61,15 +62,9 @@ void TMbFm::KemBUTT1Click()
         shell::ShowError(QStringLiteral("找不到媒体光盘!"), QStringLiteral("错误"));
         return;
     }
-    const QString disc = root(DriveLetter);
-    const QString mpegav = disc + QStringLiteral("mpegav");
-    if (drives::DirectoryExists(mpegav))
-        ListDiscFolder(mpegav, QStringLiteral("*.DAT"));
-    else if (drives::DirectoryExists(disc))
-        ListDiscFolder(disc, QStringLiteral("*.AVI;*.ASF"));
-    const QString videoTs = QStringLiteral("%1:\\VIDEO_TS").arg(QLatin1Char(DriveLetter));
-    if (drives::DirectoryExists(videoTs))
-        ListDiscFolder(videoTs, QStringLiteral("*.VOB"));
+    for (const shell::DiscListing &listing :
+         shell::DiscListings(DriveLetter, drives::DirectoryExists, drives::ListFiles))
+        ListDiscFolder(listing.folder, listing.patterns);
 
     m_statusTimer->stop();
     m_timer1->start();

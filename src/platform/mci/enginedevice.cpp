@@ -106,7 +106,16 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     DriveStream stream;
     if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries, &stream))
         return e;
+    return openEntries(entries, std::move(stream));
+}
 
+MCIERROR EngineDevice::openStream(DriveStream stream)
+{
+    return openEntries({}, std::move(stream));
+}
+
+MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream)
+{
     m_lib = engine::library();
     if (!m_lib)
         return MCIERR_CANNOT_LOAD_DRIVER;
