@@ -8,6 +8,7 @@
 #include "support/discimages.h"
 #include "support/media.h"
 #include "support/wavtones.h"
+#include "x11/windowmanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,30 +144,30 @@ TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
     EXPECT_EQ(heard.tones, (std::set<int>{440, 660, 880})) << "not every track was heard";
 }
 
+// Heard in real time (the WAV output runs faster than that), so that the keys
+// act before a track would end by itself.
 TEST(AudioCd, NextAndPreviousKeysChangeTrack)
 {
+    x11test::Openbox wm;
+    ASSERT_TRUE(wm.Start()) << "no window manager";
     QTemporaryDir dir;
     ASSERT_TRUE(copyImage(dir.path(), "audiocd", QStringLiteral("disc")));
-    const QString out = dir.filePath(QStringLiteral("out.wav"));
     Player player;
     // Named alone, the image plays as the disc key plays a disc.
-    player.start({dir.filePath(QStringLiteral("disc.cue"))},
-                 {{QStringLiteral("ZANTOR_AO_FILE"), out}});
+    player.start({dir.filePath(QStringLiteral("disc.cue"))}, {});
     ASSERT_TRUE(player.process.waitForStarted(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 1; }, 8000))
         << player.output.data();
-    QTest::qWait(700);
+    QTest::qWait(500);
     click(panelPoint(kNextKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track02.cda") == 1; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track02.cda") == 1; }, 1500))
         << "the next key did not go to track 2";
-    QTest::qWait(1500);
-    Heard two{out, {}};
-    two.look();
+    QTest::qWait(500);
     click(panelPoint(kPreviousKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 2; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 2; }, 1500))
         << "the previous key did not go back to track 1";
+    EXPECT_EQ(player.opened("Track03.cda"), 0);
     player.end();
-    EXPECT_EQ(two.tones, std::set<int>{660}) << "track 2 alone was not heard";
 }
 
 } // namespace
