@@ -105,6 +105,45 @@ TEST(AudioDisc, TheTableOfContentsCarriesTheCdTextAndGivesTheVolumeItsSerial)
     EXPECT_FALSE(drives::DriveAudioDisc('d'));
 }
 
+// A video CD with an audio track after its video: both show, and the volume
+// is the video CD's.
+TEST(AudioDisc, AMixedDiscShowsItsVideoFoldersAndItsAudioTrack)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg", "vcdimager"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(testtools::MakeVideoCd(dir.path(), 1, 2));
+    QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::Append));
+    const std::int64_t start = bin.size() / drives::kAudioSectorBytes;
+    QFile audio(testmedia::path("audiocd.bin"));
+    ASSERT_TRUE(audio.open(QIODevice::ReadOnly));
+    bin.write(audio.read(qint64(kTrackSectors) * drives::kAudioSectorBytes));
+    bin.close();
+    QFile cue(dir.filePath(QStringLiteral("disc.cue")));
+    ASSERT_TRUE(cue.open(QIODevice::Append | QIODevice::Text));
+    cue.write(QStringLiteral("  TRACK 03 AUDIO\n    INDEX 01 %1:%2:%3\n")
+                  .arg(start / 4500, 2, 10, QLatin1Char('0'))
+                  .arg(start / 75 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(start % 75, 2, 10, QLatin1Char('0'))
+                  .toLatin1());
+    cue.close();
+
+    drives::ScopedTable table({{'d', {drives::dtCdRom, cue.fileName()}}});
+    EXPECT_TRUE(drives::DirectoryExists(QStringLiteral("d:\\MPEGAV")));
+    EXPECT_EQ(drives::ListFiles(QStringLiteral("d:\\"), QStringLiteral("*.CDA")),
+              QStringList{QStringLiteral("Track03.cda")});
+    drives::VolumeInfo info;
+    ASSERT_TRUE(drives::GetVolumeInformation(QStringLiteral("d:\\"), info));
+    EXPECT_NE(info.label, QByteArray("Audio CD"));
+    drives::Source source = drives::OpenSource(QStringLiteral("d:\\Track03.cda"));
+    ASSERT_TRUE(source.reader);
+    const testtools::Wav wav = testtools::ParseWav(testtools::ReadToEnd(*source.reader, 65536));
+    EXPECT_GT(testtools::ToneAmplitude(wav, 440), 0.05);
+    EXPECT_FALSE(drives::OpenSource(QStringLiteral("d:\\Track02.cda")).reader)
+        << "the video track is no audio track";
+}
+
 TEST(AudioDisc, TrackFileNames)
 {
     const struct
