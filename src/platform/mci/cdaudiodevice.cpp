@@ -92,6 +92,7 @@ MCIERROR CdAudioDevice::open(const OpenRequest &request)
                       ? drives::CdaName(track).replace(QLatin1String(".cda"), QLatin1String(".wav"))
                       : QStringLiteral("cdaudio.wav");
     m_engine = std::make_unique<EngineDevice>();
+    m_engine->setDeviceId(m_id); // its log lines name this device
     if (MCIERROR e = m_engine->openStream(std::move(stream))) {
         m_engine.reset();
         return e;
