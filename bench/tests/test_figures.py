@@ -42,6 +42,8 @@ class Table(unittest.TestCase):
                 "video CD image: CPU s": "<= 1.05 x mpv",
                 "video CD image: peak RSS MB": "<= mpv + 20 MB",
                 "video CD image: frames dropped": "<= mpv",
+                "audio CD image: CPU s": "<= 1.05 x mpv",
+                "audio CD image: peak RSS MB": "<= mpv + 20 MB",
                 "first frame ms": "<= 1.1 x mpv",
                 "start-up ms": "<= 1.0 x mpv",
                 "idle paused: CPU ms/s": "<= 1.5 x mpv and <= 5 ms/s",

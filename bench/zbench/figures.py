@@ -132,6 +132,10 @@ VIDEO_CD = _playback("video CD")
 # The same track read from a video CD image through the player's sector reader,
 # against mpv playing it as a file: what the reader costs.
 VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05), Relative(plus=20, unit="MB"))
+# An audio CD image's first track read through the player's CD audio device,
+# against mpv playing the same samples as a WAV file.
+AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05)),
+                  Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB"))]
 START_UP = Figure("start-up", "ms", Relative(1.0))
 IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
                    Figure("idle paused: Xvfb CPU", "ms/s"))
@@ -148,6 +152,7 @@ def table(scale_sizes):
     return [("playback", PLAYBACK.all() + [FIRST_FRAME]),
             ("videocd", VIDEO_CD.all()),
             ("videocd-image", VIDEO_CD_IMAGE.all()),
+            ("audiocd-image", AUDIO_CD_IMAGE),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),
             ("idle-end", IDLE_AT_END.all()),

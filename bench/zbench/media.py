@@ -67,6 +67,40 @@ def video_cd_image(track):
     return cue
 
 
+def audio_cd_image(seconds=30):
+    """An audio CD image (.cue with its .bin) of two tracks of seconds each,
+    and its first track's samples as a WAV file: (cue, wav)."""
+    folder = os.path.join(MEDIA, "audiocd-image")
+    cue = os.path.join(folder, "audiocd.cue")
+    wav = os.path.join(folder, "track01.wav")
+    if os.path.exists(cue) and os.path.exists(wav):
+        return cue, wav
+    os.makedirs(folder, exist_ok=True)
+    raws = []
+    for i, tone in enumerate((440, 660), 1):
+        raw = os.path.join(folder, f"track{i:02d}.raw")
+        # Whole seconds are whole sectors: 44100 x 4 bytes = 75 x 2352.
+        sh(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            f"sine=frequency={tone}:sample_rate=44100:duration={seconds}", "-ac", "2",
+            "-c:a", "pcm_s16le", "-f", "s16le", raw])
+        raws.append(raw)
+    with open(os.path.join(folder, "audiocd.bin"), "wb") as out:
+        for raw in raws:
+            with open(raw, "rb") as f:
+                out.write(f.read())
+    sh(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "s16le", "-ar", "44100",
+        "-ac", "2", "-i", raws[0], wav + ".part.wav"])
+    os.rename(wav + ".part.wav", wav)
+    for raw in raws:
+        os.unlink(raw)
+    with open(cue + ".part", "w") as f:
+        f.write('FILE "audiocd.bin" BINARY\n'
+                "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                f"  TRACK 02 AUDIO\n    INDEX 01 {seconds // 60:02d}:{seconds % 60:02d}:00\n")
+    os.rename(cue + ".part", cue)
+    return cue, wav
+
+
 def list_names(n):
     """Names of the play-list entries: hard links to one clip, of a realistic length."""
     return [f"track {i:05d} of the long play list.mp4" for i in range(n)]
@@ -85,6 +119,7 @@ def make_media(scale_sizes):
            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=14",
            "-vf", BOX, "-target", "pal-vcd", "-f", "vcd")
     m["vcd_image"] = video_cd_image(m["vcd"])
+    m["audiocd_image"], m["audiocd_wav"] = audio_cd_image()
     m["seek"] = os.path.join(MEDIA, "seek60.mp4")
     ffmpeg(m["seek"], "-f", "lavfi", "-i",
            f"testsrc2=size={SEEK_W}x{SEEK_H}:rate={SEEK_FPS}:duration={SEEK_SECONDS}",

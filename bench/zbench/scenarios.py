@@ -119,6 +119,30 @@ class Bench:
             raise NotApplicable("plays no disc image; the track as a file is in the video CD row")
         self.sc_playback(prog, "vcd", "video CD image", F.VIDEO_CD_IMAGE, ours_clip="vcd_image")
 
+    def sc_audio_cd_image(self, prog):
+        # Ours is given the image alone and plays its first track as the disc
+        # key would, through its CD audio device; mpv, which reads no image,
+        # plays the same samples as a WAV file. Both play sound only.
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("plays no audio CD image; mpv's WAV file is the reference")
+        clip = self.media["audiocd_image" if prog.name == "ours" else "audiocd_wav"]
+        run = self.launch(prog, [clip], tag="audio CD image")
+        try:
+            time.sleep(1.5)  # started, past the first reads
+            if not run.alive():
+                raise NotApplicable("exited before playing")
+            c0 = tree_cpu(run.proc.pid)
+            time.sleep(self.args.play_seconds)
+            if not run.alive():
+                raise NotApplicable("exited while playing")
+            c1 = tree_cpu(run.proc.pid)
+            rss = tree_hwm_mb(run.proc.pid)
+        finally:
+            run.stop()
+        cpu, rss_fig = F.AUDIO_CD_IMAGE
+        self.record(cpu, prog.name, c1 - c0)
+        self.record(rss_fig, prog.name, rss)
+
     def sc_startup(self, prog):
         run = self.launch(prog, [], prog.startup_extra(), tag="startup")
         try:
@@ -294,6 +318,7 @@ class Bench:
         r = {"playback": lambda p: self.sc_playback(p, "hd", "playback", F.PLAYBACK, F.FIRST_FRAME),
              "videocd": lambda p: self.sc_playback(p, "vcd", "video CD", F.VIDEO_CD),
              "videocd-image": self.sc_videocd_image,
+             "audiocd-image": self.sc_audio_cd_image,
              "startup": self.sc_startup,
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,

@@ -37,6 +37,10 @@ QVariantMap Metadata(const Status &s)
     if (s.length > 0)
         m.insert(QStringLiteral("mpris:length"), qlonglong(s.length));
     m.insert(QStringLiteral("xesam:title"), s.title);
+    if (!s.artist.isEmpty())
+        m.insert(QStringLiteral("xesam:artist"), QStringList{s.artist});
+    if (!s.album.isEmpty())
+        m.insert(QStringLiteral("xesam:album"), s.album);
     if (!s.url.isEmpty())
         m.insert(QStringLiteral("xesam:url"), s.url);
     return m;

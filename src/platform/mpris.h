@@ -29,7 +29,8 @@ struct Status
     quint64 track = 0;
     QString title;
     QString url;
-    double volume = 0; // 0 to 1
+    QString artist, album; // empty when unknown
+    double volume = 0;     // 0 to 1
     bool canPlay = false;
     bool canPause = false;
     bool canSeek = false;

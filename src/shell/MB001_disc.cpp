@@ -5,6 +5,7 @@
 
 #include "controls/KemBUTTFT.h"
 #include "controls/kemjmbkf.h"
+#include "disclayout.h"
 #include "guard.h"
 #include "packs/aalabel.h"
 #include "platform/drives/drives.h"
@@ -22,9 +23,9 @@ QString root(char letter)
     return QStringLiteral("%1:\\").arg(QLatin1Char(letter));
 }
 
-// The folder of a disc that holds what plays, with its patterns, by the
-// disc's layout: VIDEO_TS wins, then MPEGAV, then the root (only without an
-// MPEGAV folder). Empty when no such folder holds a matching file.
+// The folder of a disc that holds what plays, with its patterns: the last
+// of the disc's listings, which replaces those before it. Empty when there
+// is none or it holds no matching file.
 struct DiscLayout
 {
     QString folder;
@@ -33,19 +34,14 @@ struct DiscLayout
 
 DiscLayout FindLayout(char letter)
 {
-    const QString disc = root(letter);
-    const QString videoTs = QStringLiteral("%1:\\VIDEO_TS").arg(QLatin1Char(letter));
-    const QString mpegav = disc + QStringLiteral("mpegav");
-    DiscLayout layout;
-    if (drives::DirectoryExists(videoTs))
-        layout = {videoTs, QStringLiteral("*.VOB")};
-    else if (drives::DirectoryExists(mpegav))
-        layout = {mpegav, QStringLiteral("*.DAT")};
-    else if (drives::DirectoryExists(disc))
-        layout = {disc, QStringLiteral("*.AVI;*.ASF")};
-    if (!layout.folder.isEmpty() && drives::ListFiles(layout.folder, layout.patterns).isEmpty())
-        layout = {};
-    return layout;
+    const QList<shell::DiscListing> listings =
+        shell::DiscListings(letter, drives::DirectoryExists, drives::ListFiles);
+    if (listings.isEmpty())
+        return {};
+    const shell::DiscListing &last = listings.last();
+    if (drives::ListFiles(last.folder, last.patterns).isEmpty())
+        return {};
+    return {last.folder, last.patterns};
 }
 } // namespace
 

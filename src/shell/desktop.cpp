@@ -9,6 +9,7 @@
 #include "guard.h"
 #include "launchcheck.h"
 #include "packs/slider.h"
+#include "platform/drives/audiodisc.h"
 #include "platform/drives/drives.h"
 #include "platform/mpris.h"
 #include "platform/screensaver.h"
@@ -264,6 +265,12 @@ mpris::Status DesktopLink::Status()
     s.track = m_track;
     s.title = Title(m_lastFile);
     s.url = Url(m_lastFile);
+    // An audio CD's track is named by the disc's CD-Text.
+    const drives::TrackText text = drives::CdaTrackText(m_lastFile);
+    if (!text.title.isEmpty())
+        s.title = text.title;
+    s.artist = text.performer;
+    s.album = text.album;
     s.playback = mode == dmPlaying  ? mpris::Status::Playing
                  : mode == dmPaused ? mpris::Status::Paused
                                     : mpris::Status::Stopped;

@@ -1,11 +1,14 @@
 // The player as an MPRIS 2 service on a private session bus: what it shows,
 // and what each call does to the play list and the control panel's state.
 #include "busclient.h"
+#include "media/KemMEDIAP.h"
 #include "packs/slider.h"
+#include "platform/drives/drives.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/desktop.h"
 #include "shell/panelfixture.h"
+#include "support/media.h"
 
 #include <QDBusObjectPath>
 #include <QListWidget>
@@ -81,6 +84,28 @@ TEST_F(Mpris, PropertiesNameThePlayerAndFollowWhatPlays)
     mci.setMode(MCI_MODE_PAUSE);
     EXPECT_EQ(client.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
     EXPECT_FALSE(client.get(QStringLiteral("CanSeek")).toBool());
+}
+
+TEST_F(Mpris, AnAudioCdTrackIsNamedByItsCdText)
+{
+    drives::ScopedTable table({{'d', {drives::dtCdRom, testmedia::path("audiocd.cue")}}});
+    const struct
+    {
+        const char *file, *title, *artist;
+    } cases[] = {
+        {"d:\\Track02.cda", "Middle Tone", "Guest Player"},   // its own performer
+        {"d:\\Track03.cda", "High Tone", "Zantor Test Band"}, // the disc's
+    };
+    for (const auto &c : cases) {
+        panel()->KemMedia1()->SetFileName(QString::fromLatin1(c.file));
+        panel()->KemMedia1()->Open();
+        const QVariantMap meta = client.metadata();
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QLatin1String(c.title));
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+                  QStringList{QLatin1String(c.artist)});
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(),
+                  QStringLiteral("Test Tones"));
+    }
 }
 
 TEST_F(Mpris, TransportCallsGoThroughTheKeys)

@@ -329,8 +329,9 @@ TEST(CommandLine, ANameThatCannotBePlayedIsToldInOneBoxAtStartAndFromASecondLaun
             const QString text = lines.filter(QStringLiteral("：")).join(u'\n');
             for (const QString &told : c.told)
                 EXPECT_TRUE(text.contains(told)) << text.toStdString();
-            if (!c.plays.isEmpty())
+            if (!c.plays.isEmpty()) {
                 EXPECT_FALSE(text.contains(c.plays)) << "a name that plays is not told";
+            }
             QTest::qWait(800);
             EXPECT_TRUE(ErrorBoxes().isEmpty()) << "a second box came";
             EXPECT_EQ(player.process.state(), QProcess::Running);

@@ -115,6 +115,28 @@ TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
     EXPECT_TRUE(player.process.waitForFinished(5000));
 }
 
+// A Super Video CD (MPEG-2 tracks in its MPEG2 folder) named on the command
+// line plays its first track with picture and sound and the second after it.
+TEST(DiscImage, ASuperVideoCdPlaysBothTracksWithPictureAndSound)
+{
+    const QString cue = QStringLiteral(ZANTOR_MEDIA_DIR "/svcd.cue");
+    if (!QFile::exists(cue))
+        GTEST_SKIP() << "vcdimager is not installed";
+    Player player;
+    player.start({cue}, {{QStringLiteral("ZANTOR_ENGINE_LOG"), QStringLiteral("v")},
+                         {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true")}});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ01.MPG"); }, 8000))
+        << player.output.data();
+    double share = 0;
+    EXPECT_TRUE(pictureShown(6000, &share)) << "no picture; lit share " << share;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AO: ["); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ02.MPG"); }, 8000))
+        << "the second track did not follow";
+    player.process.terminate();
+    EXPECT_TRUE(player.process.waitForFinished(5000));
+}
+
 // A damaged image named on the command line: the program plays what can be
 // read, stays responsive and ends cleanly.
 TEST(DiscImage, ADamagedImageNeitherCrashesNorHangsTheProgram)

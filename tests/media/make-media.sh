@@ -4,7 +4,7 @@ set -euo pipefail
 out=${1:?output folder}
 mkdir -p "$out"
 cd "$out"
-[ -f .done-v4 ] && exit 0
+[ -f .done-v5 ] && exit 0
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
@@ -37,6 +37,39 @@ ff -f lavfi -i "testsrc2=size=352x288:rate=25:duration=2" \
 ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=20" \
    -f lavfi -i "sine=frequency=440:duration=20" \
    -c:v mpeg2video -b:v 200k -g 12 -c:a mp2 -b:a 64k -f mpegts live.ts
+# Audio CD image: three 3 s tracks of 440, 660 and 880 Hz as raw CD sectors
+# (16-bit little-endian stereo at 44.1 kHz; 3 s is 225 whole sectors), with
+# CD-Text in the cue sheet.
+: > audiocd.bin
+for f in 440 660 880; do
+    ff -f lavfi -i "sine=frequency=$f:duration=3:sample_rate=44100" -ac 2 -c:a pcm_s16le -f s16le part.raw
+    cat part.raw >> audiocd.bin
+done
+rm -f part.raw
+cat > audiocd.cue <<'CUE'
+TITLE "Test Tones"
+PERFORMER "Zantor Test Band"
+FILE "audiocd.bin" BINARY
+  TRACK 01 AUDIO
+    TITLE "Low Tone"
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    TITLE "Middle Tone"
+    PERFORMER "Guest Player"
+    INDEX 01 00:03:00
+  TRACK 03 AUDIO
+    TITLE "High Tone"
+    INDEX 01 00:06:00
+CUE
+# Super Video CD image: two 3 s MPEG-2 clips (440 and 660 Hz) in its MPEG2 folder.
+if command -v vcdimager >/dev/null; then
+    for i in 1 2; do
+        ff -f lavfi -i "testsrc=size=480x576:rate=25" -f lavfi -i "sine=frequency=$((220 + 220 * i))" \
+           -t 3 -target pal-svcd "svcd$i.mpg"
+    done
+    vcdimager -t svcd -c svcd.cue -b svcd.bin svcd1.mpg svcd2.mpg >/dev/null
+    rm -f svcd1.mpg svcd2.mpg
+fi
 # An XML play list of two of them, one by a relative path, one nested.
 cat > list.asx <<'ASX'
 <ASX version="3.0">
@@ -52,4 +85,4 @@ ASX
 : > empty.avi
 echo "this is not a video" > text.avi
 mkdir -p folder.avi
-touch .done-v4
+touch .done-v5

@@ -341,8 +341,9 @@ TEST(DrivesUnderTest, NoImageStandsInForTheDriveUnlessATestNamesOne)
 {
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("ZANTOR_CDROM"));
     for (const auto &[letter, backing] : drives::MachineTable())
-        if (backing.type == drives::dtCdRom)
+        if (backing.type == drives::dtCdRom) {
             EXPECT_TRUE(backing.path.startsWith("/dev/")) << letter;
+        }
 }
 
 TEST_F(Drives, TheMachineTableHasTheRootFileSystemThenTheImageOfZantorCdrom)

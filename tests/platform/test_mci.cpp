@@ -1,5 +1,6 @@
 // The service's routing of opens and commands to drivers, through the driver
 // factory seam; no engine is loaded.
+#include "platform/mci/cdaudiodevice.h"
 #include "platform/mci/mci.h"
 #include "support/scripteddevice.h"
 
@@ -200,6 +201,35 @@ TEST(MciRouting, DevicesLeftOpenEndWithTheFactoryThatMadeThem)
     EXPECT_EQ(mci::openDeviceCount(), 0);
 }
 
+TEST(DefaultDriverFactory, TheCdAudioTypeAndTrackFilesOfADriveGoToTheCdAudioDevice)
+{
+    const auto factory = mci::defaultDriverFactory();
+    const struct
+    {
+        const char *type, *element;
+        bool cdAudio;
+    } cases[] = {
+        {"CDAudio", "", true},
+        {"cdaudio", "d:\\Track02.cda", true},
+        {"", "d:\\Track02.cda", true},
+        {"", "E:/track7.CDA", true},
+        {"", "d:\\MPEGAV\\Track02.cda", false}, // not in the root
+        {"", "/home/u/Track02.cda", false},     // not on a drive
+        {"", "d:\\Track02.wav", false},
+        {"MPEGVideo", "d:\\Track02.cda", false},
+    };
+    for (const auto &c : cases) {
+        mci::OpenRequest request;
+        request.deviceType = c.type;
+        request.element = c.element;
+        MCIERROR error = 0;
+        const auto driver = factory(request, error);
+        ASSERT_NE(driver, nullptr) << c.type << " " << c.element;
+        EXPECT_EQ(dynamic_cast<mci::CdAudioDevice *>(driver.get()) != nullptr, c.cdAudio)
+            << c.type << " " << c.element;
+    }
+}
+
 TEST(DefaultDriverFactory, RefusesUnknownTypesAndEngineTypesWithoutAFile)
 {
     const auto factory = mci::defaultDriverFactory();
@@ -209,7 +239,7 @@ TEST(DefaultDriverFactory, RefusesUnknownTypesAndEngineTypesWithoutAFile)
         const char *element;
         MCIERROR error;
     } cases[] = {
-        {"cdaudio", "a.avi", MCIERR_DEVICE_TYPE_REQUIRED},
+        {"vcr", "a.avi", MCIERR_DEVICE_TYPE_REQUIRED},
         {"videodisc", "", MCIERR_DEVICE_TYPE_REQUIRED},
         {"no such type", "a.avi", MCIERR_DEVICE_TYPE_REQUIRED},
         {"", "", MCIERR_FILENAME_REQUIRED},

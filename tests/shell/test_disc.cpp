@@ -94,6 +94,11 @@ TEST_F(DiscTest, TheLayoutDecidesWhatIsListed)
         {"video files in the root, either case",
          {"b.ASF", "a.avi", "c.mpg", "sub/d.avi"},
          {"a.avi", "b.ASF"}},
+        {"a Super Video CD's MPEG2 folder",
+         {"MPEG2/AVSEQ02.MPG", "MPEG2/avseq01.mpg", "SEGMENT/ITEM0001.MPG", "x.avi"},
+         {"avseq01.mpg", "AVSEQ02.MPG"}},
+        {"an audio CD's tracks", {"Track02.cda", "Track01.cda"}, {"Track01.cda", "Track02.cda"}},
+        {"a mixed disc plays its video", {"MPEGAV/AVSEQ01.DAT", "Track02.cda"}, {"AVSEQ01.DAT"}},
     };
     int n = 0;
     for (const auto &c : cases) {

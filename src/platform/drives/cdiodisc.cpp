@@ -2,7 +2,10 @@
 // and optical drives. libcdio and libiso9660 fetch the sectors; the volume
 // descriptors and directories are parsed here, so that Form 2 files (a video
 // CD's MPEG tracks, which a mounted file system cannot read) come out as raw
-// sectors stripped to their user data.
+// sectors stripped to their user data. Audio tracks show in the root as
+// "TrackNN.cda", read as WAV files.
+#include "audiodisc.h"
+#include "cdioaudio.h"
 #include "chunkedreader.h"
 #include "disc.h"
 #include "dvddisc.h"
@@ -87,11 +90,18 @@ public:
         std::lock_guard lock(mutex_);
         return readForm2(lsn, count, out, submodes);
     }
+    // `count` audio sectors of 2352 bytes each.
+    bool ReadAudio(lsn_t lsn, unsigned count, unsigned char *out)
+    {
+        std::lock_guard lock(mutex_);
+        return readAudio(lsn, count, out);
+    }
 
 protected:
     virtual bool readForm1(lsn_t lsn, unsigned count, unsigned char *out) = 0;
     virtual bool readForm2(lsn_t lsn, unsigned count, unsigned char *out,
                            unsigned char *submodes) = 0;
+    virtual bool readAudio(lsn_t, unsigned, unsigned char *) { return false; }
 
 private:
     std::mutex mutex_;
@@ -120,10 +130,19 @@ class CdioSectors final : public Sectors
 {
 public:
     // `links`: a folder the image was opened through, kept while it is read.
-    explicit CdioSectors(CdIo_t *cdio, std::unique_ptr<QTemporaryDir> links = nullptr)
+    explicit CdioSectors(CdIo_t *cdio, std::unique_ptr<QTemporaryDir> links = nullptr,
+                         bool device = false)
         : cdio_(cdio), links_(std::move(links))
-    {}
-    ~CdioSectors() override { cdio_destroy(cdio_); }
+    {
+        if (device)
+            paranoia_ = std::make_unique<detail::ParanoiaReader>(cdio_);
+    }
+    ~CdioSectors() override
+    {
+        paranoia_.reset();
+        cdio_destroy(cdio_);
+    }
+    CdIo_t *Handle() const { return cdio_; }
 
 protected:
     bool readForm1(lsn_t lsn, unsigned count, unsigned char *out) override
@@ -143,10 +162,19 @@ protected:
         }
         return true;
     }
+    // A drive's sectors go through paranoia; an image's are read as they are.
+    // Everything up to this call is the same for both.
+    bool readAudio(lsn_t lsn, unsigned count, unsigned char *out) override
+    {
+        if (paranoia_)
+            return paranoia_->Read(lsn, count, out);
+        return cdio_read_audio_sectors(cdio_, out, lsn, count) == DRIVER_OP_SUCCESS;
+    }
 
 private:
     CdIo_t *cdio_;
     std::unique_ptr<QTemporaryDir> links_;
+    std::unique_ptr<detail::ParanoiaReader> paranoia_;
     std::vector<unsigned char> raw_;
 };
 
@@ -443,32 +471,51 @@ QByteArray volumeLabel(const Layout &layout)
 class CdioDisc final : public Disc
 {
 public:
-    CdioDisc(std::shared_ptr<Sectors> sectors, const QString &path)
+    CdioDisc(std::shared_ptr<Sectors> sectors, const QString &path, AudioToc toc)
         : sectors_(std::move(sectors)), dvd_(MakeDvdVolume(path))
-    {}
+    {
+        if (toc.HasAudio()) {
+            audio_ = std::make_shared<AudioDisc>(
+                std::move(toc),
+                [keep = sectors_](std::int32_t first, unsigned count, unsigned char *out) {
+                    return keep->ReadAudio(lsn_t(first), count, out);
+                });
+        }
+    }
 
     QList<Entry> Entries(const QString &folder, bool *found) override
     {
         if (found)
             *found = false;
         const auto layout = readLayout(*sectors_);
-        if (!layout)
+        const bool root = QString(folder).remove(u'/').isEmpty();
+        QList<Entry> entries;
+        if (layout) {
+            const auto dir = resolve(*sectors_, *layout, folder);
+            QList<Record> records;
+            if (!dir || !dir->folder || !readDirectory(*sectors_, *dir, layout->joliet, records))
+                return {};
+            entries.reserve(records.size());
+            for (const Record &r : records)
+                entries.append({r.name, r.folder, r.hidden});
+        } else if (!root || !audio_) {
             return {};
-        const auto dir = resolve(*sectors_, *layout, folder);
-        QList<Record> records;
-        if (!dir || !dir->folder || !readDirectory(*sectors_, *dir, layout->joliet, records))
-            return {};
+        }
+        if (root && audio_) {
+            for (const AudioTrack &t : audio_->Toc().tracks)
+                if (t.audio)
+                    entries.append({CdaName(t.number), false, false});
+        }
         if (found)
             *found = true;
-        QList<Entry> entries;
-        entries.reserve(records.size());
-        for (const Record &r : records)
-            entries.append({r.name, r.folder, r.hidden});
         return entries;
     }
 
     std::unique_ptr<Reader> Open(const QString &file) override
     {
+        if (const AudioTrack *track = audio_ ? audio_->Toc().Find(CdaTrack(file)) : nullptr;
+            track && track->audio)
+            return AudioWaveReader(audio_, track->start, track->sectors);
         const auto layout = readLayout(*sectors_);
         if (!layout)
             return nullptr;
@@ -488,6 +535,15 @@ public:
     {
         info = {};
         const auto layout = readLayout(*sectors_);
+        if (!layout && audio_) {
+            // An audio CD has no volume descriptor: its tracks tell it apart.
+            info.label = "Audio CD";
+            info.serial = TocSerial(audio_->Toc());
+            info.fileSystem = "CDFS";
+            info.componentLength = 110;
+            info.flags = kReadOnlyVolume;
+            return true;
+        }
         if (!layout)
             return false;
         info.label = volumeLabel(*layout);
@@ -504,9 +560,12 @@ public:
         return true;
     }
 
+    std::shared_ptr<AudioDisc> Audio() override { return audio_; }
+
 private:
     std::shared_ptr<Sectors> sectors_;
     std::shared_ptr<DvdVolume> dvd_; // DVD-Video files go through libdvdread
+    std::shared_ptr<AudioDisc> audio_;
 };
 
 bool isDevice(const QString &path, bool *exists)
@@ -561,16 +620,21 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
     std::shared_ptr<Sectors> sectors;
     if (device) {
         if (CdIo_t *cdio = cdio_open(path.constData(), DRIVER_DEVICE))
-            sectors = std::make_shared<CdioSectors>(cdio);
+            sectors = std::make_shared<CdioSectors>(cdio, nullptr, true);
     } else if (imageOrDevice.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
         sectors = openCue(imageOrDevice);
     } else if (QFileInfo(imageOrDevice).isFile()) {
         if (iso9660_t *iso = iso9660_open(path.constData()))
             sectors = std::make_shared<ImageSectors>(iso);
     }
-    if (!sectors || !readLayout(*sectors))
+    if (!sectors)
         return nullptr;
-    return std::make_unique<CdioDisc>(std::move(sectors), imageOrDevice);
+    AudioToc toc;
+    if (const auto *cdio = dynamic_cast<CdioSectors *>(sectors.get()))
+        toc = detail::ReadToc(cdio->Handle());
+    if (!toc.HasAudio() && !readLayout(*sectors))
+        return nullptr;
+    return std::make_unique<CdioDisc>(std::move(sectors), imageOrDevice, std::move(toc));
 }
 
 MediaChange DeviceMediaChange(const QString &device)

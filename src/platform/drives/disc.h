@@ -12,6 +12,8 @@
 
 namespace drives {
 
+class AudioDisc;
+
 class Disc
 {
 public:
@@ -36,6 +38,8 @@ public:
     }
     // The volume facts; false when there is no readable medium.
     virtual bool Volume(VolumeInfo &info) = 0;
+    // The disc's audio tracks; null when it has none.
+    virtual std::shared_ptr<AudioDisc> Audio() { return nullptr; }
 };
 
 // A disc image (.iso; .cue with its .bin) or an optical device (/dev/sr0),

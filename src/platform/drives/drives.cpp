@@ -1,5 +1,6 @@
 #include "drives.h"
 
+#include "audiodisc.h"
 #include "folderdisc.h"
 #include "table.h"
 
@@ -240,6 +241,16 @@ Source OpenSource(const QString &path)
     if (source.local.isEmpty())
         source.reader = disc->Open(inside);
     return source;
+}
+
+std::shared_ptr<AudioDisc> DriveAudioDisc(char letter)
+{
+    std::lock_guard lock(detail::TableLock());
+    Drive *drive = detail::FindDrive(letter);
+    if (!drive || detail::IsLinuxFolder(drive->backing))
+        return nullptr;
+    Disc *disc = detail::CurrentDisc(*drive);
+    return disc ? disc->Audio() : nullptr;
 }
 
 } // namespace drives

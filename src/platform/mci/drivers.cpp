@@ -1,4 +1,5 @@
 // Which driver serves an open request.
+#include "cdaudiodevice.h"
 #include "enginedevice.h"
 #include "enginelibrary.h"
 #include "mci.h"
@@ -13,6 +14,10 @@ DriverFactory defaultDriverFactory()
 {
     return [](const OpenRequest &request, MCIERROR &error) -> std::unique_ptr<Driver> {
         const QString type = QString::fromStdString(request.deviceType).toLower();
+        // An audio disc, or one of its tracks named as a file of its drive.
+        if (type == QLatin1String("cdaudio") ||
+            (type.isEmpty() && CdAudioDevice::namesTrack(request.element)))
+            return std::make_unique<CdAudioDevice>();
         // Every file and address goes to the engine; the named video and sound
         // types are served by it too.
         static const QStringList engineTypes = {

@@ -143,7 +143,17 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     DriveStream stream;
     if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries, &stream))
         return e;
+    return openEntries(entries, std::move(stream), request.channels);
+}
 
+MCIERROR EngineDevice::openStream(DriveStream stream, AudioChannels channels)
+{
+    return openEntries({}, std::move(stream), channels);
+}
+
+MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream,
+                                   AudioChannels channels)
+{
     m_lib = engine::library();
     if (!m_lib)
         return MCIERR_CANNOT_LOAD_DRIVER;
@@ -180,8 +190,8 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
     }
 
     // The channels chosen before this device was opened hold from its first sound.
-    m_leftOn = request.channels.left;
-    m_rightOn = request.channels.right;
+    m_leftOn = channels.left;
+    m_rightOn = channels.right;
     if (const char *filter = channelFilter(m_leftOn, m_rightOn); *filter)
         m_lib->set_option_string(m_mpv, engine::kAf, filter);
 

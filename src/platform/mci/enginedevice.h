@@ -3,6 +3,7 @@
 
 #include "drivestream.h"
 #include "mci.h"
+#include "mediasource.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -31,6 +32,8 @@ public:
 
     MCIERROR open(const OpenRequest &request) override;
     MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
+    // Opens a stream that another device makes (a CD's audio as WAV).
+    MCIERROR openStream(DriveStream stream, AudioChannels channels);
 
     // Open returns once the medium is open and its decoders chosen, before the
     // first picture: the caller can place the picture window first, and the
@@ -50,6 +53,7 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
+    MCIERROR openEntries(QStringList entries, DriveStream stream, AudioChannels channels);
     // Waits for the first entry to open or for the engine to give up on all
     // (addresses: every entry is a network address).
     MCIERROR waitForOpen(bool addresses);

@@ -1,0 +1,31 @@
+#include "disclayout.h"
+
+#include <algorithm>
+
+namespace shell {
+
+QList<DiscListing> DiscListings(char letter, const FolderExists &exists, const FolderFiles &files)
+{
+    const QString root = QStringLiteral("%1:\\").arg(QLatin1Char(letter));
+    QList<DiscListing> listings;
+    const auto add = [&](const QString &folder, const QString &patterns) {
+        listings.append({folder, patterns});
+    };
+    if (exists(root + QStringLiteral("mpegav")))
+        add(root + QStringLiteral("mpegav"), QStringLiteral("*.DAT"));
+    else if (exists(root + QStringLiteral("MPEG2")))
+        add(root + QStringLiteral("MPEG2"), QStringLiteral("*.MPG"));
+    else if (exists(root))
+        add(root, QStringLiteral("*.AVI;*.ASF"));
+    const QString videoTs = root + QStringLiteral("VIDEO_TS");
+    if (exists(videoTs))
+        add(videoTs, QStringLiteral("*.VOB"));
+    const bool gaveFile =
+        std::any_of(listings.cbegin(), listings.cend(),
+                    [&](const DiscListing &l) { return !files(l.folder, l.patterns).isEmpty(); });
+    if (!gaveFile && exists(root))
+        add(root, QStringLiteral("*.CDA"));
+    return listings;
+}
+
+} // namespace shell

@@ -1,0 +1,173 @@
+// The real program with the test audio CD image (three 3 s tracks of 440, 660
+// and 880 Hz) standing in for the CD-ROM drive: the image "goes in" while the
+// player runs and its tracks play by themselves, in order and round again,
+// into the WAV file the engine writes; the next and previous keys, pressed
+// through the X server, change track.
+#include "platform/mci/mcilog.h"
+#include "shell/XSPFM.h"
+#include "support/discimages.h"
+#include "support/media.h"
+#include "support/wavtones.h"
+#include "x11/windowmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Player
+{
+    QProcess process;
+    QByteArray output;
+
+    void start(const QStringList &args, const QList<QPair<QString, QString>> &env)
+    {
+        QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+        all.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+        all.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true"));
+        all.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const auto &[name, value] : env)
+            all.insert(name, value);
+        process.setProcessEnvironment(all);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(ZANTOR_PLAYER_BIN), args);
+    }
+    // How often the log names a track file being opened.
+    int opened(const char *track)
+    {
+        output += process.readAll();
+        int n = 0;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.contains(mci::logline::kOpening) && line.contains(track))
+                ++n;
+        return n;
+    }
+    bool seen(const char *text)
+    {
+        output += process.readAll();
+        return output.contains(text);
+    }
+    void end()
+    {
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(8000)) << "the program hangs";
+    }
+};
+
+QPoint panelPoint(QPoint inPanel)
+{
+    const auto place =
+        Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468}, 110);
+    return place.panel + inPanel;
+}
+
+void click(QPoint at)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty());
+    QProcess::execute(xdotool,
+                      {QStringLiteral("mousemove"), QString::number(at.x()),
+                       QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The keys of the transport row lie at 309 + left, 66 in the control panel, 34 x 28.
+const QPoint kNextKey(309 + 103 + 17, 66 + 14);
+const QPoint kPreviousKey(309 + 137 + 17, 66 + 14);
+
+// The tones heard so far: the engine writes each opened track's sound to the
+// file anew, so it is looked at while the tracks play.
+struct Heard
+{
+    QString file;
+    std::set<int> tones;
+    void look()
+    {
+        const testtools::Wav wav = testtools::ReadWav(file);
+        for (int tone : {440, 660, 880})
+            if (wav.mono.size() > 4410 && testtools::ToneAmplitude(wav, tone) > 0.05)
+                tones.insert(tone);
+    }
+};
+
+// Copies the test image into dir as <name>.cue / <name>.bin.
+bool copyImage(const QString &dir, const char *image, const QString &name)
+{
+    const QString from = testmedia::path(image);
+    QByteArray cue = testtools::ReadFile(from + QStringLiteral(".cue"));
+    cue.replace(QByteArray(image) + ".bin", (name + QStringLiteral(".bin")).toUtf8());
+    return testtools::WriteFile(dir + '/' + name + QStringLiteral(".cue"), cue) &&
+           QFile::copy(from + QStringLiteral(".bin"), dir + '/' + name + QStringLiteral(".bin"));
+}
+
+TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyImage(dir.path(), "audiocd", QStringLiteral("staged")));
+    const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+
+    Player player;
+    player.start({},
+                 {{QStringLiteral("ZANTOR_CDROM"), cue}, {QStringLiteral("ZANTOR_AO_FILE"), out}});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    QTest::qWait(2500);
+    EXPECT_EQ(player.opened("Track01.cda"), 0) << "an empty drive plays nothing";
+
+    // The disc goes in (the cue names staged.bin).
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 1; }, 8000))
+        << player.output.data();
+    // Each track follows the one before at its end, and the first the last.
+    Heard heard{out, {}};
+    const auto follows = [&](const char *track, int times) {
+        return QTest::qWaitFor(
+            [&] {
+                heard.look();
+                return player.opened(track) == times;
+            },
+            6000);
+    };
+    EXPECT_TRUE(follows("Track02.cda", 1));
+    EXPECT_TRUE(follows("Track03.cda", 1));
+    EXPECT_TRUE(follows("Track01.cda", 2)) << player.output.data();
+    player.end();
+    EXPECT_EQ(heard.tones, (std::set<int>{440, 660, 880})) << "not every track was heard";
+}
+
+// Heard in real time (the WAV output runs faster than that), so that the keys
+// act before a track would end by itself.
+TEST(AudioCd, NextAndPreviousKeysChangeTrack)
+{
+    x11test::Openbox wm;
+    ASSERT_TRUE(wm.Start()) << "no window manager";
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyImage(dir.path(), "audiocd", QStringLiteral("disc")));
+    Player player;
+    // Named alone, the image plays as the disc key plays a disc.
+    player.start({dir.filePath(QStringLiteral("disc.cue"))}, {});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 1; }, 8000))
+        << player.output.data();
+    QTest::qWait(500);
+    click(panelPoint(kNextKey));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track02.cda") == 1; }, 1500))
+        << "the next key did not go to track 2";
+    QTest::qWait(500);
+    click(panelPoint(kPreviousKey));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 2; }, 1500))
+        << "the previous key did not go back to track 1";
+    EXPECT_EQ(player.opened("Track03.cda"), 0);
+    player.end();
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+// The CD audio device over the test audio CD image (three 3 s tracks of 440,
+// 660 and 880 Hz) as drive d:, driven through the service and through the
+// media device component, playing through the engine into a WAV file.
+#include "media/KemMEDIAP.h"
+#include "platform/mci/cdaudiodevice.h"
+#include "platform/mci/mci.h"
+#include "support/media.h"
+#include "support/wavtones.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr std::uint32_t TMSF(int t, int m, int s, int f)
+{
+    return MCI_MAKE_TMSF(std::uint8_t(t), std::uint8_t(m), std::uint8_t(s), std::uint8_t(f));
+}
+
+class NotifySink : public QObject
+{
+public:
+    std::vector<std::uint32_t> outcomes;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != MciNotifyEvent::eventType())
+            return QObject::event(e);
+        outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
+        return true;
+    }
+};
+
+class CdAudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("ZANTOR_AO", "null"); }
+    void TearDown() override
+    {
+        if (id) {
+            MCI_GENERIC_PARMS close;
+            mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close);
+        }
+        qunsetenv("ZANTOR_AO_FILE");
+    }
+
+    MCIERROR open(const char *type, const char *element = nullptr)
+    {
+        MCI_OPEN_PARMS p;
+        std::uint32_t flags = MCI_WAIT;
+        if (type) {
+            p.lpstrDeviceType = type;
+            flags |= MCI_OPEN_TYPE;
+        }
+        if (element) {
+            p.lpstrElementName = element;
+            flags |= MCI_OPEN_ELEMENT;
+        }
+        const MCIERROR e = mciSendCommand(0, MCI_OPEN, flags, &p);
+        id = p.wDeviceID;
+        return e;
+    }
+    std::uint32_t status(std::uint32_t item, int track = 0)
+    {
+        MCI_STATUS_PARMS p;
+        p.dwItem = item;
+        p.dwTrack = std::uint32_t(track);
+        EXPECT_EQ(mciSendCommand(id, MCI_STATUS,
+                                 MCI_WAIT | MCI_STATUS_ITEM | (track ? MCI_TRACK : 0), &p),
+                  0u);
+        return p.dwReturn;
+    }
+    MCIERROR setFormat(std::uint32_t format)
+    {
+        MCI_SET_PARMS p;
+        p.dwTimeFormat = format;
+        return mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_TIME_FORMAT, &p);
+    }
+    MCIERROR seek(std::uint32_t to)
+    {
+        MCI_SEEK_PARMS p;
+        p.dwTo = to;
+        return mciSendCommand(id, MCI_SEEK, MCI_WAIT | MCI_TO, &p);
+    }
+    bool waitForStop(int ms)
+    {
+        return QTest::qWaitFor([&] { return status(MCI_STATUS_MODE) == MCI_MODE_STOP; }, ms);
+    }
+
+    drives::ScopedTable table{{{'d', {drives::dtCdRom, testmedia::path("audiocd.cue")}}}};
+    MCIDEVICEID id = 0;
+};
+
+TEST_F(CdAudioTest, StatusItemsInTrackMinuteSecondFrameAndOtherFormats)
+{
+    ASSERT_EQ(open("CDAudio"), 0u);
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    EXPECT_EQ(status(MCI_STATUS_TIME_FORMAT), MCI_FORMAT_TMSF);
+    EXPECT_EQ(status(MCI_STATUS_NUMBER_OF_TRACKS), 3u);
+    EXPECT_EQ(status(MCI_STATUS_LENGTH), 0u | 9u << 8);    // the disc: 9 s as m, s, f
+    EXPECT_EQ(status(MCI_STATUS_LENGTH, 2), 0u | 3u << 8); // one track: 3 s
+    EXPECT_EQ(status(MCI_STATUS_POSITION, 3), TMSF(3, 0, 0, 0));
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(1, 0, 0, 0));
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+
+    ASSERT_EQ(seek(TMSF(2, 0, 1, 30)), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(2, 0, 1, 30));
+    EXPECT_EQ(status(MCI_STATUS_CURRENT_TRACK), 2u);
+    // The same place in the other formats.
+    const struct
+    {
+        std::uint32_t format, position, trackTwo, length;
+    } formats[] = {
+        {MCI_FORMAT_MILLISECONDS, 4400, 3000, 9000},
+        {MCI_FORMAT_FRAMES, 110, 75, 225},
+        {mci::MCI_FORMAT_MSF, 0u | 6u << 8 | 30u << 16, 0u | 5u << 8, 0u | 9u << 8},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.format);
+        ASSERT_EQ(setFormat(f.format), 0u);
+        EXPECT_EQ(status(MCI_STATUS_POSITION), f.position);
+        EXPECT_EQ(status(MCI_STATUS_POSITION, 2), f.trackTwo);
+        EXPECT_EQ(status(MCI_STATUS_LENGTH), f.length);
+    }
+    EXPECT_EQ(setFormat(42), MCIERR_BAD_TIME_FORMAT);
+
+    // Out of the disc: no such track, past a track's end.
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    EXPECT_EQ(seek(TMSF(4, 0, 0, 0)), MCIERR_OUTOFRANGE);
+    EXPECT_EQ(seek(TMSF(1, 0, 4, 0)), MCIERR_OUTOFRANGE);
+    MCI_STATUS_PARMS bad;
+    bad.dwItem = MCI_STATUS_POSITION;
+    bad.dwTrack = 9;
+    EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM | MCI_TRACK, &bad),
+              MCIERR_OUTOFRANGE);
+
+    MCI_GETDEVCAPS_PARMS caps;
+    caps.dwItem = MCI_GETDEVCAPS_DEVICE_TYPE;
+    ASSERT_EQ(mciSendCommand(id, MCI_GETDEVCAPS, MCI_WAIT | MCI_GETDEVCAPS_ITEM, &caps), 0u);
+    EXPECT_EQ(caps.dwReturn, MCI_DEVTYPE_CD_AUDIO);
+    caps.dwItem = MCI_GETDEVCAPS_HAS_VIDEO;
+    ASSERT_EQ(mciSendCommand(id, MCI_GETDEVCAPS, MCI_WAIT | MCI_GETDEVCAPS_ITEM, &caps), 0u);
+    EXPECT_EQ(caps.dwReturn, 0u);
+}
+
+TEST_F(CdAudioTest, PlayFromToAcrossATrackBoundaryStopsThereAndNotifies)
+{
+    ASSERT_EQ(open("cdaudio"), 0u);
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    NotifySink sink;
+    MCI_PLAY_PARMS play;
+    play.dwCallback = &sink;
+    play.dwFrom = TMSF(1, 0, 2, 0);
+    play.dwTo = TMSF(2, 0, 1, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.outcomes.empty(); }, 8000));
+    EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    const std::uint32_t at = status(MCI_STATUS_POSITION);
+    EXPECT_EQ(MCI_TMSF_TRACK(at), 2);
+    EXPECT_EQ(MCI_TMSF_SECOND(at), 1);
+    EXPECT_LT(MCI_TMSF_FRAME(at), 15);
+    // An end before the start is refused.
+    play.dwFrom = TMSF(2, 0, 1, 0);
+    play.dwTo = TMSF(1, 0, 1, 0);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM | MCI_TO, &play), MCIERR_OUTOFRANGE);
+}
+
+TEST_F(CdAudioTest, TheDiscPlaysOnFromTrackToTrackThroughTheEngine)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
+    ASSERT_EQ(open("cdaudio"), 0u);
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    NotifySink sink;
+    MCI_PLAY_PARMS play;
+    play.dwCallback = &sink;
+    play.dwFrom = TMSF(1, 0, 2, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.outcomes.empty(); }, 15000));
+    EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(3, 0, 3, 0)) << "stands at the disc's end";
+    MCI_GENERIC_PARMS close;
+    ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
+    id = 0;
+
+    // The last second of track 1, then tracks 2 and 3 whole.
+    const testtools::Wav wav = testtools::ReadWav(out);
+    ASSERT_GT(wav.rate, 0);
+    EXPECT_NEAR(double(wav.mono.size()) / wav.rate, 7.0, 0.2);
+    const auto second = [&](double s) { return std::size_t(s * wav.rate); };
+    const struct
+    {
+        double from, to, tone;
+    } parts[] = {{0.1, 0.9, 440}, {1.1, 3.9, 660}, {4.1, 6.9, 880}};
+    for (const auto &p : parts) {
+        for (double tone : {440.0, 660.0, 880.0}) {
+            const double a = testtools::ToneAmplitude(wav, tone, second(p.from), second(p.to));
+            if (tone == p.tone)
+                EXPECT_GT(a, 0.05) << p.from << " s: " << tone;
+            else
+                EXPECT_LT(a, 0.01) << p.from << " s: " << tone;
+        }
+    }
+}
+
+// Next and Previous of the media device component work track by track on
+// this device as the component's rules say.
+TEST_F(CdAudioTest, NextAndPreviousGoTrackByTrack)
+{
+    TKemMedia media;
+    media.SetDeviceType(dtCDAudio);
+    media.Open();
+    ASSERT_EQ(media.TimeFormat(), MCI_FORMAT_TMSF);
+    ASSERT_EQ(media.Tracks(), 3);
+    const struct
+    {
+        const char *what;
+        std::uint32_t at;
+        bool next;
+        std::uint32_t expected;
+    } cases[] = {
+        {"next from within track 1", TMSF(1, 0, 1, 0), true, TMSF(2, 0, 0, 0)},
+        {"next at the last track stays on it", TMSF(3, 0, 2, 0), true, TMSF(3, 0, 0, 0)},
+        {"previous within a track goes to its start", TMSF(2, 0, 2, 10), false, TMSF(2, 0, 0, 0)},
+        {"previous in the first second goes a track back", TMSF(3, 0, 0, 40), false,
+         TMSF(2, 0, 0, 0)},
+        {"previous on track 1 stays on it", TMSF(1, 0, 0, 20), false, TMSF(1, 0, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        media.SetPosition(std::int32_t(c.at));
+        ASSERT_EQ(std::uint32_t(media.Position()), c.at) << c.what;
+        c.next ? media.Next() : media.Previous();
+        EXPECT_EQ(std::uint32_t(media.Position()), c.expected) << c.what;
+        EXPECT_EQ(media.Mode(), dmStopped) << c.what;
+    }
+    // While playing, Next plays on from the next track.
+    media.SetPosition(std::int32_t(TMSF(1, 0, 1, 0)));
+    media.Play();
+    media.Next();
+    EXPECT_EQ(media.Mode(), dmPlaying);
+    EXPECT_EQ(MCI_TMSF_TRACK(std::uint32_t(media.Position())), 2);
+    media.Close();
+}
+
+TEST_F(CdAudioTest, ATrackFileOpensAsAFileOfThatTrackAlone)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
+    // Automatic selection: the name picks the device.
+    ASSERT_EQ(open(nullptr, "D:/track03.CDA"), 0u);
+    MCI_GETDEVCAPS_PARMS caps;
+    caps.dwItem = MCI_GETDEVCAPS_DEVICE_TYPE;
+    mciSendCommand(id, MCI_GETDEVCAPS, MCI_WAIT | MCI_GETDEVCAPS_ITEM, &caps);
+    EXPECT_EQ(caps.dwReturn, MCI_DEVTYPE_CD_AUDIO);
+    // In 40 ms frames, as any file: the track's length, counted from its start.
+    EXPECT_EQ(status(MCI_STATUS_LENGTH), 75u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), 0u);
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(3, 0, 0, 0));
+    EXPECT_EQ(seek(TMSF(2, 0, 1, 0)), MCIERR_OUTOFRANGE) << "another track is out of it";
+    ASSERT_EQ(setFormat(MCI_FORMAT_FRAMES), 0u);
+
+    MCI_PLAY_PARMS play;
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), 0u);
+    ASSERT_TRUE(waitForStop(8000));
+    EXPECT_EQ(status(MCI_STATUS_POSITION), status(MCI_STATUS_LENGTH)) << "stands at its end";
+    MCI_GENERIC_PARMS close;
+    ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
+    id = 0;
+    const testtools::Wav wav = testtools::ReadWav(out);
+    EXPECT_NEAR(double(wav.mono.size()) / std::max(wav.rate, 1), 3.0, 0.3);
+    EXPECT_GT(testtools::ToneAmplitude(wav, 880), 0.05);
+    EXPECT_LT(testtools::ToneAmplitude(wav, 660), 0.01);
+    EXPECT_LT(testtools::ToneAmplitude(wav, 440), 0.01);
+}
+
+TEST_F(CdAudioTest, WithoutADiscOrTrackTheOpenFailsWithAClearError)
+{
+    const struct
+    {
+        const char *what;
+        drives::Table drives;
+        const char *type;
+        const char *element;
+        MCIERROR error;
+    } cases[] = {
+        {"no optical drive", {}, "CDAudio", nullptr, MCIERR_DEVICE_NOT_INSTALLED},
+        {"an empty drive",
+         {{'d', {drives::dtCdRom, QString()}}},
+         "CDAudio",
+         nullptr,
+         MCIERR_DEVICE_NOT_READY},
+        {"a disc without audio",
+         {{'d', {drives::dtCdRom, testmedia::path("svcd.cue")}}},
+         "CDAudio",
+         nullptr,
+         MCIERR_DEVICE_NOT_READY},
+        {"no such track",
+         {{'d', {drives::dtCdRom, testmedia::path("audiocd.cue")}}},
+         "CDAudio",
+         "d:\\Track04.cda",
+         MCIERR_FILE_NOT_FOUND},
+        {"a track of an empty drive",
+         {{'d', {drives::dtCdRom, QString()}}},
+         nullptr,
+         "d:\\Track01.cda",
+         MCIERR_DEVICE_NOT_READY},
+    };
+    for (const auto &c : cases) {
+        drives::ScopedTable inner(c.drives);
+        EXPECT_EQ(open(c.type, c.element), c.error) << c.what;
+        EXPECT_EQ(id, 0) << c.what;
+        char text[256] = {};
+        EXPECT_TRUE(mciGetErrorString(c.error, text, sizeof text)) << c.what;
+    }
+    EXPECT_EQ(mci::openDeviceCount(), 0);
+}
+
+// A disc that counts the sectors it is asked for.
+struct CountingSource
+{
+    std::shared_ptr<std::atomic<long>> sectors = std::make_shared<std::atomic<long>>(0);
+    std::shared_ptr<drives::AudioDisc> operator()(char letter) const
+    {
+        auto real = drives::DriveAudioDisc(letter);
+        if (!real)
+            return nullptr;
+        auto count = sectors;
+        return std::make_shared<drives::AudioDisc>(
+            real->Toc(), [real, count](std::int32_t first, unsigned n, unsigned char *out) {
+                *count += n;
+                return real->Read(first, n, out);
+            });
+    }
+};
+
+TEST_F(CdAudioTest, ReadingKeepsPaceWithPlayAndRestsWhilePaused)
+{
+    CountingSource source;
+    mci::ScopedDriverFactory factory([&](const mci::OpenRequest &, MCIERROR &) {
+        return std::make_unique<mci::CdAudioDevice>(source);
+    });
+    ASSERT_EQ(open("CDAudio"), 0u);
+    MCI_PLAY_PARMS play;
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), 0u);
+    QTest::qWait(1000);
+    MCI_GENERIC_PARMS pause;
+    ASSERT_EQ(mciSendCommand(id, MCI_PAUSE, MCI_WAIT, &pause), 0u);
+    QTest::qWait(500);
+    const long afterPause = *source.sectors;
+    // A second of play is 75 sectors: the engine reads ahead a little, not
+    // the disc's 675.
+    EXPECT_GT(afterPause, 30);
+    EXPECT_LT(afterPause, 400);
+    QTest::qWait(1500);
+    EXPECT_EQ(*source.sectors, afterPause) << "read while paused";
+    MCI_GENERIC_PARMS close;
+    EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
+    id = 0;
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "wavtones.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace testtools {
+
+namespace {
+std::uint32_t le32(const char *p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+} // namespace
+
+Wav ParseWav(const QByteArray &all)
+{
+    Wav wav;
+    if (!all.startsWith("RIFF") || all.mid(8, 4) != "WAVE")
+        return wav;
+    int channels = 0, bits = 0;
+    for (qsizetype at = 12; at + 8 <= all.size();) {
+        const QByteArray id = all.mid(at, 4);
+        const std::uint32_t size = le32(all.constData() + at + 4);
+        const qsizetype body = at + 8;
+        if (id == "fmt " && body + 16 <= all.size()) {
+            channels = static_cast<unsigned char>(all[body + 2]);
+            wav.rate = int(le32(all.constData() + body + 4));
+            bits = static_cast<unsigned char>(all[body + 14]);
+        } else if (id == "data") {
+            if (channels < 1 || bits != 16)
+                return Wav{};
+            const qsizetype end = (size == 0 || body + qsizetype(size) > all.size())
+                                      ? all.size()
+                                      : body + qsizetype(size);
+            const qsizetype frame = 2 * channels;
+            for (qsizetype i = body; i + frame <= end; i += frame) {
+                double sum = 0;
+                for (int c = 0; c < channels; ++c) {
+                    std::int16_t v;
+                    std::memcpy(&v, all.constData() + i + 2 * c, 2);
+                    sum += v / 32768.0;
+                }
+                wav.mono.push_back(sum / channels);
+            }
+            return wav;
+        }
+        at = body + qsizetype(size) + (size & 1);
+    }
+    return wav;
+}
+
+Wav ReadWav(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? ParseWav(f.readAll()) : Wav{};
+}
+
+double ToneAmplitude(const Wav &wav, double frequency, std::size_t from, std::size_t to)
+{
+    to = std::min(to, wav.mono.size());
+    if (from >= to || wav.rate <= 0)
+        return 0;
+    const double w = 2 * M_PI * frequency / wav.rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double s = wav.mono[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / double(to - from);
+}
+
+} // namespace testtools

@@ -1,0 +1,27 @@
+// Reading what the engine wrote through ZANTOR_AO_FILE: 16-bit PCM WAV files,
+// and the strength of a tone in their samples.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace testtools {
+
+struct Wav
+{
+    int rate = 0;
+    std::vector<double> mono; // the channels averaged, -1 to 1
+};
+
+// A WAV file's or buffer's samples; a data chunk whose size was never filled
+// in runs to the end. Empty when it is no 16-bit PCM WAV.
+Wav ParseWav(const QByteArray &bytes);
+Wav ReadWav(const QString &path);
+
+// Amplitude of the tone at `frequency` in samples [from, to) (Goertzel).
+double ToneAmplitude(const Wav &wav, double frequency, std::size_t from = 0,
+                     std::size_t to = SIZE_MAX);
+
+} // namespace testtools
