@@ -178,10 +178,12 @@ void TMbFm::ShowWindows()
             m_display->show();
         N14Click();
     }
-    QWidget *front = m_n12->isChecked() ? static_cast<QWidget *>(m_fullScreen)
-                                        : static_cast<QWidget *>(m_display);
-    for (QWidget *w : {static_cast<QWidget *>(m_display), static_cast<QWidget *>(this),
-                       static_cast<QWidget *>(m_fullScreen)}) {
+    // A panel revealed in full screen stays above the full-screen window.
+    QWidget *front = !m_n12->isChecked() ? static_cast<QWidget *>(m_display)
+                     : isVisible()       ? static_cast<QWidget *>(this)
+                                         : static_cast<QWidget *>(m_fullScreen);
+    for (QWidget *w : {static_cast<QWidget *>(m_display), static_cast<QWidget *>(m_fullScreen),
+                       static_cast<QWidget *>(this)}) {
         if (!w || !w->isVisible())
             continue;
         if (w->isMinimized())

@@ -112,6 +112,17 @@ TEST_F(WindowSet, ClosingThePanelHidesItAsHidePanelDoesSoTheScreenCannotBeHidden
     EXPECT_TRUE(panel()->isVisible()) << "both windows are gone";
 }
 
+TEST_F(WindowSet, ClosingTheFullScreenWindowReturnsToTheWindowView)
+{
+    panel()->N12Click();
+    ASSERT_TRUE(Active(forms->MaxFm()));
+    Xdo({"key", "alt+F4"});
+    EXPECT_TRUE(WaitFor([this] {
+        return panel()->N13()->isChecked() && !forms->MaxFm()->isVisible() &&
+               display()->isVisible() && panel()->isVisible();
+    })) << "no window left to show the picture";
+}
+
 TEST_F(WindowSet, HidePanelActsOnlyWhenTheScreenIsActive)
 {
     // From the picture's menu: the display screen has the keyboard.
