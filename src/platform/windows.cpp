@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -165,6 +167,35 @@ void apply(QWidget *form, State state, bool on, bool aboutToMap)
         form->raise();
 }
 
+bool viewable(xcb_connection_t *c, xcb_window_t window)
+{
+    bool result = false;
+    if (auto *reply =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) {
+        result = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+    }
+    return result;
+}
+
+// With no window manager nothing moves the focus to a window that maps: the
+// window takes it itself once it is viewable (the server refuses the focus
+// to a window that is not). Tried for about two seconds.
+void focusWhenViewable(QPointer<QWidget> form, int tries)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!form || !c || !form->isVisible() || !form->internalWinId())
+        return;
+    const auto window = xcb_window_t(form->internalWinId());
+    if (viewable(c, window)) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return;
+    }
+    if (tries < 80)
+        QTimer::singleShot(25, form, [form, tries] { focusWhenViewable(form, tries + 1); });
+}
+
 // Remembers what was asked for a window and applies it again each time the
 // window is about to show: a window manager drops the state of a window that
 // is hidden, while the topmost band and the task-bar rule outlast hiding.
@@ -185,6 +216,7 @@ public:
 
     bool above = false;
     bool skipTaskbar = false;
+    bool activateOnShow = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -194,6 +226,8 @@ protected:
             apply(m_form, State::Above, above, true);
             if (skipTaskbar)
                 apply(m_form, State::SkipTaskbar, true, true);
+            if (activateOnShow)
+                activate(m_form);
         }
         return false;
     }
@@ -245,6 +279,30 @@ bool skipsTaskbar(const QWidget *form)
 {
     const WindowStates *states = form ? WindowStates::of(form) : nullptr;
     return states && states->skipTaskbar;
+}
+
+void activate(QWidget *form)
+{
+    if (!form || !form->isWindow())
+        return;
+    form->raise();
+    form->activateWindow();
+    xcb_connection_t *c = x11Connection();
+    if (!c || !form->internalWinId())
+        return;
+    const auto window = xcb_window_t(form->internalWinId());
+    if (!windowManagerRunning(c, rootOf(c, window)))
+        focusWhenViewable(form, 0);
+}
+
+void activateOnShow(QWidget *form)
+{
+    if (!form || !form->isWindow())
+        return;
+    WindowStates *states = WindowStates::of(form);
+    if (!states)
+        states = new WindowStates(form);
+    states->activateOnShow = true;
 }
 
 TopmostFunction setTopmostFunction(TopmostFunction fn)

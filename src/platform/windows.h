@@ -23,6 +23,16 @@ bool isTopmost(const QWidget *form);
 void setSkipTaskbar(QWidget *form);
 bool skipsTaskbar(const QWidget *form);
 
+// Makes a top-level window the active one, holding the keyboard: raises it
+// and asks the window manager to activate it; with no window manager running
+// it gives the window the input focus itself as soon as the window is mapped.
+// May be called right after show().
+void activate(QWidget *form);
+
+// Activates the window at every show the program makes (not at a show the
+// system sends, such as un-minimising), for windows the user works in.
+void activateOnShow(QWidget *form);
+
 // Test seam: a replacement that receives every setTopmost call in place of
 // the system. Returns the previous replacement; an empty one restores the system.
 using TopmostFunction = std::function<void(QWidget *form, bool on)>;

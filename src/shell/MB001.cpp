@@ -308,7 +308,10 @@ void TMbFm::FormCreate()
 void TMbFm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    // Only the program's own shows: un-minimising in full screen must not
+    // move the picture into the display panel's size.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TMbFm::FormShow()

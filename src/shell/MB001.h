@@ -83,6 +83,8 @@ public:
     void N14Click();   // "显示面板"
     void N15Click();   // "隐藏面板"
     void N24Click();   // "隐藏视窗屏幕"
+    // A later launch: the windows of the current view shown, restored and in front.
+    void ShowWindows();
     void FormKeyPress(int key);
     // The panel's plate (and the lettering on it) drags the panel.
     void KemJMBK1MouseDown(Qt::MouseButton button, QPoint pos);
@@ -153,6 +155,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

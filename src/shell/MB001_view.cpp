@@ -10,8 +10,10 @@
 #include "docking.h"
 #include "guard.h"
 #include "menucommand.h"
+#include "platform/windows.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
@@ -84,7 +86,8 @@ void TMbFm::N12Click()
         return;
     m_fullScreen->HidePointer();
     m_fullScreen->show();
-    m_fullScreen->raise();
+    // Also when it was shown already: it holds the keyboard for Esc.
+    windows::activate(m_fullScreen);
     m_kemMedia1->SetDisplay(m_fullScreen);
     m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
 }
@@ -141,6 +144,54 @@ void TMbFm::N15Click()
     if (m_display && m_display->isActiveWindow())
         hide();
     m_n24->setEnabled(false);
+}
+
+void TMbFm::closeEvent(QCloseEvent *event)
+{
+    // Closing the panel (the window manager's close, Alt+F4) is "隐藏面板"
+    // chosen on it: the panel goes and the screen can no longer be hidden.
+    // While the screen is hidden that command is off, and the panel, the last
+    // window left, stays.
+    event->ignore();
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_n15->isEnabled())
+        return;
+    hide();
+    m_n24->setEnabled(false);
+}
+
+void TMbFm::ShowWindows()
+{
+    if (m_n12->isChecked()) {
+        if (m_fullScreen && !m_fullScreen->isVisible())
+            N12Click();
+        if (m_fullScreen && m_fullScreen->PanelRevealed)
+            show();
+    } else {
+        // As an unchecked "隐藏视窗屏幕" and "显示面板" leave them.
+        if (m_n24->isChecked())
+            N24Click();
+        if (m_display && !m_display->isVisible())
+            m_display->show();
+        N14Click();
+    }
+    // A panel revealed in full screen stays above the full-screen window.
+    QWidget *front = !m_n12->isChecked() ? static_cast<QWidget *>(m_display)
+                     : isVisible()       ? static_cast<QWidget *>(this)
+                                         : static_cast<QWidget *>(m_fullScreen);
+    for (QWidget *w : {static_cast<QWidget *>(m_display), static_cast<QWidget *>(m_fullScreen),
+                       static_cast<QWidget *>(this)}) {
+        if (!w || !w->isVisible())
+            continue;
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+    }
+    if (front && front->isVisible())
+        windows::activate(front);
 }
 
 void TMbFm::N24Click()

@@ -6,6 +6,7 @@
 #include "platform/cursor.h"
 #include "platform/windows.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,14 +38,15 @@ void TMaxFm::FormClick()
     if (PanelRevealed) {
         m_kemTop1->SetKemTop(false);
         if (m_controlPanel) {
+            // Above this window, with the keyboard (Esc works on it).
             m_controlPanel->show();
-            m_controlPanel->raise();
+            windows::activate(m_controlPanel);
         }
         ShowPointer();
     } else {
         HidePointer();
         m_kemTop1->SetKemTop(true);
-        raise();
+        windows::activate(this);
     }
     if (m_controlPanel)
         m_controlPanel->KemMedia1()->SetDisplayRect(QRect(0, 0, width(), height()));
@@ -71,6 +73,14 @@ void TMaxFm::ShowPointer()
 void TMaxFm::HidePointer()
 {
     platform::ShowCursor(false);
+}
+
+void TMaxFm::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager: back to the window view, as Esc does,
+    // rather than no window at all.
+    event->ignore();
+    shell::RunGuarded([this] { FormKeyPress(27); });
 }
 
 void TMaxFm::contextMenuEvent(QContextMenuEvent *event)

@@ -230,19 +230,8 @@ void DesktopLink::PlayDisc()
 
 void DesktopLink::Raise()
 {
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_forms.xspf()), static_cast<QWidget *>(m_forms.MbFm()),
-          static_cast<QWidget *>(m_forms.MaxFm())}) {
-        if (!w->isVisible())
-            continue;
-        if (w->isMinimized())
-            w->showNormal();
-        w->raise();
-    }
-    QWidget *front = m_forms.MaxFm()->isVisible() ? static_cast<QWidget *>(m_forms.MaxFm())
-                                                  : static_cast<QWidget *>(m_forms.xspf());
-    if (front->isVisible())
-        front->activateWindow();
+    // Hidden, closed or minimised windows come back as the menu would bring them.
+    RunGuarded([this] { m_forms.MbFm()->ShowWindows(); });
 }
 
 mpris::Status DesktopLink::Status()

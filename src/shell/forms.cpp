@@ -6,6 +6,7 @@
 #include "XSPFM.h"
 #include "guard.h"
 #include "platform/drives/drives.h"
+#include "platform/windows.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -20,6 +21,10 @@ Forms::Forms()
     m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get(), m_wjlbfm.get());
     m_xspf->SetControlPanel(m_mbFm.get());
     m_maxFm->SetControlPanel(m_mbFm.get());
+    // The windows the user works in take the keyboard as they are shown (the
+    // modal play list takes it as any modal window does).
+    windows::activateOnShow(m_xspf.get());
+    windows::activateOnShow(m_maxFm.get());
 }
 
 Forms::~Forms()

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,20 @@ TEST_F(ViewTest, TheDefaultSizeReturnsToTheWindowViewAndThePlacement)
     EXPECT_TRUE(panel()->N13()->isChecked());
     EXPECT_EQ(forms.xspf()->size(), QSize(598, 468));
     EXPECT_EQ(panel()->pos(), forms.xspf()->pos() + QPoint(0, 468));
+}
+
+TEST_F(ViewTest, TheDefaultSizeCentresAScreenThatIsAlreadyShown)
+{
+    // In the window view nothing is shown anew: the placement is the command's own.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    forms.xspf()->resize(700, 500);
+    forms.xspf()->move(10, 10);
+    panel()->move(300, 20);
+    trigger(QStringLiteral("原始尺寸"));
+    EXPECT_EQ(forms.xspf()->size(), QSize(598, 468));
+    const QPoint centred((screen.width() - 598) / 2, (screen.height() - 468 - 110) / 2);
+    EXPECT_EQ(forms.xspf()->pos(), centred);
+    EXPECT_EQ(panel()->pos(), centred + QPoint(0, 468));
 }
 
 TEST_F(ViewTest, DraggingTheDisplayScreenCarriesADockedPanelOnly)

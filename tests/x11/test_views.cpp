@@ -133,6 +133,25 @@ TEST_F(PlayerWindows, FullScreenTheBandAndTheWindowViewFillTheirRectangles)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 
+TEST_F(PlayerWindows, UnMinimisingTheRevealedPanelLeavesTheFullScreenPicture)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QList<QPoint> corners{{2, 2}, {screen.width() - 3, screen.height() - 3}};
+    panel()->N12Click();
+    ClickAt(QPoint(40, 40)); // reveals the panel
+    ASSERT_TRUE(WaitFor([&] { return forms->MaxFm()->PanelRevealed && panel()->isVisible(); }));
+    ASSERT_TRUE(Shows(corners, {}));
+
+    const QString id = QString::number(panel()->winId());
+    Xdo({"windowminimize", id});
+    ASSERT_TRUE(WaitFor([&] { return panel()->isMinimized(); }));
+    Xdo({"windowactivate", id});
+    ASSERT_TRUE(WaitFor([&] { return !panel()->isMinimized() && panel()->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(panel()->KemMedia1()->DisplayRect(), QRect(QPoint(0, 0), screen));
+    EXPECT_TRUE(Shows(corners, {})) << "the picture went into a corner";
+}
+
 TEST_F(PlayerWindows, StayOnTopIsVisibleToTheWindowSystem)
 {
     EXPECT_FALSE(HasAbove(forms->xspf()));

@@ -3,6 +3,9 @@
 // manager runs.
 #pragma once
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,6 +49,17 @@ inline void PointerAt(QPoint p)
     Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
 }
 
+inline QPoint Centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+inline void ClickAt(QPoint p, int button = 1)
+{
+    Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click",
+         QString::number(button)});
+}
+
 // Waits, with the event loop running, until `done` holds.
 inline bool WaitFor(const std::function<bool()> &done, int ms = 3000)
 {
@@ -55,6 +69,31 @@ inline bool WaitFor(const std::function<bool()> &done, int ms = 3000)
         QTest::qWait(50);
     }
     return done();
+}
+
+// Clicks the item at `path` in the open pop-up menu, opening each submenu on
+// the way. False when an item is missing or disabled.
+inline bool Choose(const QStringList &path)
+{
+    for (const QString &text : path) {
+        QMenu *menu = nullptr;
+        if (!WaitFor([&] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            }))
+            return false;
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == text && a->isVisible())
+                item = a;
+        if (!item || !item->isEnabled())
+            return false;
+        ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
+        if (item->menu() &&
+            !WaitFor([&] { return QApplication::activePopupWidget() == item->menu(); }))
+            return false;
+    }
+    return true;
 }
 
 inline QString CheckWindow(const QStringList &where)

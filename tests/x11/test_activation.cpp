@@ -1,0 +1,213 @@
+// Which window has the keyboard, as the X server decides it: real key presses
+// and clicks (xdotool) on the player's windows, under openbox and with no
+// window manager. The full-screen window, the display screen coming back and
+// a revealed control panel must take the keyboard, or Esc never reaches them.
+#include "controls/KemBUTTF.h"
+#include "controls/kemjmbkf.h"
+#include "media/KemMEDIAP.h"
+#include "platform/cursor.h"
+#include "shell/MB001.h"
+#include "shell/Maxf.h"
+#include "shell/XSPFM.h"
+#include "shell/forms.h"
+#include "shell/guard.h"
+#include "support/media.h"
+#include "x11/windowmanager.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace x11test;
+
+namespace {
+
+bool IsRed(QRgb c)
+{
+    return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+QRgb ScreenPixel(QPoint p)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(p);
+}
+
+enum class Manager { Openbox, None };
+
+class ActiveWindows : public ::testing::TestWithParam<Manager>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
+            GTEST_SKIP() << "needs an X server with xdotool and xprop";
+        if (GetParam() == Manager::Openbox) {
+            if (!WindowManagerRunning() && !HaveTools({"openbox"}))
+                GTEST_SKIP() << "no window manager, and openbox is not installed";
+            ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
+        } else if (WindowManagerRunning()) {
+            GTEST_SKIP() << "a window manager is running";
+        }
+        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
+        platform::ResetCursorCounter();
+        forms = std::make_unique<Forms>();
+        forms->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(display()));
+        panel()->PlayFile(testmedia::path("red.avi")); // all red
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    }
+    void TearDown() override
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (forms)
+            forms->xspf()->FormClose();
+        forms.reset();
+        shell::SetErrorPresenter([](const QString &, const QString &) {});
+        platform::ResetCursorCounter();
+    }
+    TMbFm *panel() { return forms->MbFm(); }
+    Txspf *display() { return forms->xspf(); }
+    TMaxFm *fullScreen() { return forms->MaxFm(); }
+
+    // The command menu of the picture, by a real right click on it.
+    bool ChooseOnPicture(const QStringList &path)
+    {
+        ClickAt(Centre(display()->Panel5()), 3);
+        return Choose(path);
+    }
+    bool Active(const QWidget *w, int ms = 3000)
+    {
+        return WaitFor([w] { return w->isVisible() && w->isActiveWindow(); }, ms);
+    }
+    bool InWindowView()
+    {
+        return WaitFor([this] {
+            return panel()->N13()->isChecked() && !fullScreen()->isVisible() &&
+                   display()->isVisible() && panel()->isVisible();
+        });
+    }
+
+    Openbox m_wm;
+    std::unique_ptr<Forms> forms;
+    QStringList errors;
+};
+
+TEST_P(ActiveWindows, EscLeavesFullScreenAndTheBandTypedOnTheirWindow)
+{
+    ASSERT_TRUE(ChooseOnPicture({"视频", "全屏幕显示"}));
+    ASSERT_TRUE(WaitFor([this] { return fullScreen()->isVisible(); }));
+    EXPECT_TRUE(Active(fullScreen())) << "the full-screen window does not have the keyboard";
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView()) << "Esc did not leave full screen";
+    EXPECT_TRUE(Active(display())) << "the display screen came back without the keyboard";
+
+    // The band is full screen too (its item is hidden in the menu).
+    panel()->N1691Click();
+    ASSERT_TRUE(panel()->N1691()->isChecked());
+    EXPECT_TRUE(Active(fullScreen()));
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView()) << "Esc did not leave the 16:9 band";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+}
+
+TEST_P(ActiveWindows, AClickRevealsThePanelAboveTheFullScreenWindowAndEscWorksOnEither)
+{
+    panel()->N12Click();
+    ASSERT_TRUE(Active(fullScreen()));
+    const QPoint onPanel = Centre(panel()->KemJMBK1());
+    ASSERT_TRUE(WaitFor([&] { return IsRed(ScreenPixel(onPanel)); }, 5000))
+        << "the picture does not cover the screen";
+
+    // A click on the picture: the panel comes up above it and takes the keyboard.
+    ClickAt(QPoint(40, 40));
+    ASSERT_TRUE(WaitFor([this] { return fullScreen()->PanelRevealed && panel()->isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return !IsRed(ScreenPixel(onPanel)); }))
+        << "the panel is behind the full-screen window";
+    EXPECT_TRUE(Active(panel()));
+
+    // A second click covers it again; Esc then reaches the full-screen window.
+    ClickAt(QPoint(40, 40));
+    ASSERT_TRUE(WaitFor([this] { return !fullScreen()->PanelRevealed; }));
+    EXPECT_TRUE(WaitFor([&] { return IsRed(ScreenPixel(onPanel)); }))
+        << "the full-screen window did not come back above the panel";
+    EXPECT_TRUE(Active(fullScreen()));
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView());
+
+    // Revealed again (the state holds across views): Esc on the panel.
+    panel()->N12Click();
+    ASSERT_TRUE(Active(fullScreen()));
+    ClickAt(QPoint(40, 40));
+    ASSERT_TRUE(WaitFor([this] { return fullScreen()->PanelRevealed; }));
+    ASSERT_TRUE(Active(panel()));
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView()) << "Esc on the revealed panel did not leave full screen";
+}
+
+TEST_P(ActiveWindows, ShowingTheScreenAgainGivesItTheKeyboard)
+{
+    ASSERT_TRUE(ChooseOnPicture({"视频", "隐藏视窗屏幕"}));
+    ASSERT_TRUE(WaitFor([this] { return !display()->isVisible(); }));
+    // From the function key's menu, on the panel, with the screen hidden.
+    ClickAt(Centre(panel()->KemBUTT11()));
+    ASSERT_TRUE(Choose({"视频", "隐藏视窗屏幕"}));
+    EXPECT_TRUE(Active(display()));
+    EXPECT_TRUE(panel()->N15()->isEnabled());
+}
+
+// What a modal window met: opened by `open`, which returns once it has closed.
+struct ModalVisit
+{
+    bool done = false;
+    bool active = false;      // it had the keyboard
+    bool closedByEsc = false; // a real Esc reached it
+};
+
+ModalVisit VisitModal(const std::function<void()> &open)
+{
+    auto visit = std::make_shared<ModalVisit>();
+    // Runs inside the modal window's own loop.
+    QTimer::singleShot(500, [visit] {
+        QWidget *modal = nullptr;
+        visit->active = WaitFor([&] {
+            modal = QApplication::activeModalWidget();
+            return modal && modal->isActiveWindow();
+        });
+        Xdo({"key", "Escape"});
+        visit->closedByEsc = WaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        if (QWidget *left = QApplication::activeModalWidget())
+            left->close();
+        visit->done = true;
+    });
+    open();
+    WaitFor([visit] { return visit->done; }, 8000);
+    return *visit;
+}
+
+TEST_P(ActiveWindows, ThePlayListAndTheQueryDialogTakeTheKeyboard)
+{
+    for (const char *item : {"文件列表播放", "打开超级链接"}) {
+        ClickAt(Centre(display()->Panel5()), 3);
+        ASSERT_TRUE(Choose({"文件"}));
+        const ModalVisit visit = VisitModal([item] { Choose({QString::fromUtf8(item)}); });
+        ASSERT_TRUE(visit.done) << item;
+        EXPECT_TRUE(visit.active) << item;
+        EXPECT_TRUE(visit.closedByEsc) << item;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ActiveWindows,
+                         ::testing::Values(Manager::Openbox, Manager::None), [](const auto &param) {
+                             return param.param == Manager::Openbox ? "Openbox" : "NoManager";
+                         });
+
+} // namespace
