@@ -222,10 +222,6 @@ void TMbFm::BuildLayout()
     m_aaLabel1->SetColor(Qt::black);
     m_aaLabel1->SetShadowOffsetX(1);
     m_aaLabel1->SetShadowOffsetY(1);
-    // The substituted face may run wider than the plate's lettering was drawn for.
-    if (const int w = m_aaLabel1->sizeHint().width(); w > m_aaLabel1->width())
-        m_aaLabel1->setGeometry((131 - w) / 2, 4, w, 20);
-    m_plateLabelLeft = m_aaLabel1->x();
 
     // Door key.
     QFrame *panel8 = panel(m_kemJMBK1, {241, 14, 51, 27}, false, grey);

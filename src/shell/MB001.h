@@ -236,7 +236,6 @@ private:
     bool m_closing = false; // the display screen was closed: the program ends
     bool m_opening = false; // inside OpenMedium
     bool m_pumping = false; // inside WaitForDevice
-    int m_plateLabelLeft = 26;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
     QAction *m_n2 = nullptr;

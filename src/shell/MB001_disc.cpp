@@ -127,9 +127,8 @@ void TMbFm::SetDiscDisplay(bool open)
     m_panel6->move(open ? 87 : 91, m_panel6->y());
     m_kemJMBK2->resize(m_panel6->size());
     m_kemJMBK2->SetSWSI(open ? 4 : 3);
-    // Three pixels further right when open; the closed place may have moved
-    // left for a wider substituted face.
-    m_aaLabel1->move(m_plateLabelLeft + (open ? 3 : 0), m_aaLabel1->y());
+    // Three pixels further right when open.
+    m_aaLabel1->move(open ? 29 : 26, m_aaLabel1->y());
     m_kemBUTTT2->setToolTip(open ? QStringLiteral("关上光驱") : QStringLiteral("弹出光驱"));
 }
 

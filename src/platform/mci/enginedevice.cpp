@@ -1,6 +1,7 @@
 #include "enginedevice.h"
 
 #include "../waveout.h"
+#include "engineerrors.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
 #include "mcilog.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QWindow>
 
 #include <algorithm>
@@ -68,53 +68,6 @@ QByteArray outputs(const char *variable, const char *fallback)
     return chosen.isEmpty() ? QByteArray(fallback) : chosen;
 }
 
-// Why an entry could not be opened, from the engine's error and what it logged
-// while trying (addresses: every entry was a network address): a network
-// address that failed says how, rather than being taken for a damaged file.
-MCIERROR errorFromEndFile(int engineError, const QString &log, bool addresses)
-{
-    static const QRegularExpression notFound(QStringLiteral("HTTP error (404|410) "));
-    static const QRegularExpression httpError(QStringLiteral("HTTP error [45][0-9][0-9] "));
-    static const QRegularExpression unreachable(
-        QStringLiteral("Connection refused|Failed to resolve hostname|Network is unreachable|"
-                       "No route to host|Connection timed out|Cannot open control connection"));
-    static const QRegularExpression addressFailed(
-        QStringLiteral("Failed to open [A-Za-z][A-Za-z0-9+.-]*://"));
-    if (notFound.match(log).hasMatch())
-        return MCIERR_ADDRESS_NOT_FOUND;
-    if (httpError.match(log).hasMatch())
-        return MCIERR_ADDRESS_REFUSED;
-    if (unreachable.match(log).hasMatch())
-        return MCIERR_ADDRESS_UNREACHABLE;
-    // The stream of an address could not be opened at all.
-    if (engineError == MPV_ERROR_LOADING_FAILED &&
-        (addresses || addressFailed.match(log).hasMatch()))
-        return MCIERR_ADDRESS_UNREACHABLE;
-    switch (engineError) {
-    case MPV_ERROR_LOADING_FAILED:
-    case MPV_ERROR_UNKNOWN_FORMAT:
-    case MPV_ERROR_NOTHING_TO_PLAY:
-        return MCIERR_INVALID_FILE;
-    case MPV_ERROR_AO_INIT_FAILED:
-    case MPV_ERROR_VO_INIT_FAILED:
-        return MCIERR_HARDWARE;
-    default:
-        return MCIERR_DRIVER;
-    }
-}
-
-// The channel left on is heard on both outputs; with neither on, nothing is.
-const char *channelFilter(bool leftOn, bool rightOn)
-{
-    if (leftOn && !rightOn)
-        return "lavfi=[pan=stereo|c0=c0|c1=c0]";
-    if (!leftOn && rightOn)
-        return "lavfi=[pan=stereo|c0=c1|c1=c1]";
-    if (!leftOn && !rightOn)
-        return "lavfi=[volume=0]";
-    return ""; // no filter: both channels as they are
-}
-
 } // namespace
 
 EngineDevice::EngineDevice()
@@ -151,8 +104,7 @@ MCIERROR EngineDevice::openStream(DriveStream stream, AudioChannels channels)
     return openEntries({}, std::move(stream), channels);
 }
 
-MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream,
-                                   AudioChannels channels)
+MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, AudioChannels channels)
 {
     m_lib = engine::library();
     if (!m_lib)
