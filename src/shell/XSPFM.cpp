@@ -39,6 +39,7 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_kemJMBK1->SetKemSZT(true);
 
     m_aaLabel1 = new TAALabel(m_kemJMBK1);
+    m_aaLabel1->setGeometry(208, 421, 187, 23);
     m_aaLabel1->SetCaption(QStringLiteral("Zantor媒体播放器"));
     QFont titleFont(QStringLiteral("楷体_GB2312"));
     titleFont.setPixelSize(21);
@@ -50,6 +51,17 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_aaLabel1->SetGradient(true);
     m_aaLabel1->SetGradientStartColor(QColor(0, 0, 128));
     m_aaLabel1->SetGradientEndColor(QColor(0, 128, 192));
+
+    // Two lowered boxes in the bottom corners, beside the caption.
+    const auto bevel = [this](QRect geometry) {
+        auto *b = new QFrame(m_kemJMBK1);
+        b->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        b->setLineWidth(1);
+        b->setGeometry(geometry);
+        return b;
+    };
+    m_bevel5 = bevel({14, 426, 59, 13});
+    m_bevel1 = bevel({523, 426, 59, 13});
 
     m_panel6 = new QFrame(this);
     m_panel6->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -130,12 +142,9 @@ void Txspf::FormMouseMove(QPoint pos)
 {
     if (!Dragging)
         return;
-    // The proposed place goes through the magnetic window's snapping, as each
-    // step of a move does, so the frame and the video snap to the screen's
-    // edges like the window's own surface.
-    QRect proposed(QPoint(x() + pos.x() - DownX, y() + pos.y() - DownY), size());
-    m_kemMagForm1->Moving(proposed);
-    move(proposed.topLeft());
+    // A plain drag: the window follows the pointer, top first, then left.
+    move(x(), y() + pos.y() - DownY);
+    move(x() + pos.x() - DownX, y());
     if (!m_controlPanel)
         return;
     const int bottom = y() + height();
@@ -223,14 +232,17 @@ void Txspf::resizeEvent(QResizeEvent *event)
     m_kemJMBK1->setGeometry(1, 1, 597 + dw, 453 + dh);
     m_panel6->setGeometry(15, 12, 569 + dw, 406 + dh);
     m_panel5->setGeometry(2, 2, 564 + dw, 401 + dh);
+    // The caption keeps its margins to the frame's sides and bottom; the
+    // bevels keep theirs to the bottom corners.
+    m_aaLabel1->setGeometry(m_aaLabel1->x(), 421 + dh, 187 + dw, 23);
+    m_bevel5->move(14, 426 + dh);
+    m_bevel1->move(523 + dw, 426 + dh);
     FormResize();
 }
 
 void Txspf::FormResize()
 {
-    const int labelWidth = 187;
-    m_aaLabel1->setGeometry((width() - labelWidth) / 2, 421 + height() - kLoadSize.height() - 1,
-                            labelWidth, 23);
+    m_aaLabel1->move((width() - m_aaLabel1->width()) / 2, m_aaLabel1->y());
     if (m_controlPanel) {
         TKemMedia *media = m_controlPanel->KemMedia1();
         QFrame *panel5 = m_panel5;

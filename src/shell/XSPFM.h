@@ -21,6 +21,9 @@ public:
 
     QFrame *Panel5() const { return m_panel5; }
     QFrame *Panel6() const { return m_panel6; }
+    TAALabel *AALabel1() const { return m_aaLabel1; }
+    QFrame *Bevel5() const { return m_bevel5; }
+    QFrame *Bevel1() const { return m_bevel1; }
     TKemJMBK *KemJMBK1() const { return m_kemJMBK1; }
     TKemTop *KemTop1() const { return m_kemTop1; }
     TKemMagForm *KemMagForm1() const { return m_kemMagForm1; }
@@ -71,6 +74,8 @@ private:
     TMbFm *m_controlPanel = nullptr;
     TKemJMBK *m_kemJMBK1 = nullptr;
     TAALabel *m_aaLabel1 = nullptr;
+    QFrame *m_bevel5 = nullptr;
+    QFrame *m_bevel1 = nullptr;
     QFrame *m_panel6 = nullptr;
     QFrame *m_panel5 = nullptr;
     TKemTop *m_kemTop1 = nullptr;

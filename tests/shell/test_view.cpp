@@ -2,7 +2,9 @@
 // docking of the control panel under the display screen.
 #include "controls/KemBUTTF.h"
 #include "controls/KemFMTopF.h"
+#include "controls/kemjmbkf.h"
 #include "media/KemMEDIAP.h"
+#include "packs/aalabel.h"
 #include "panelfixture.h"
 #include "platform/cursor.h"
 #include "platform/windows.h"
@@ -296,6 +298,45 @@ TEST_F(ViewTest, DraggingTheDisplayScreenCarriesADockedPanelOnly)
     mci.clearLog();
     display->resize(700, 550);
     EXPECT_EQ(lastPut(), QRect(0, 0, 664, 496));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, TheCaptionIsCentredAndTheCornerBevelsFollowEveryResize)
+{
+    Txspf *display = forms.xspf();
+    // Sizes against the laid-out 600 x 455: the caption keeps its margins to
+    // the frame's sides and bottom, then is centred; the bevels keep to the corners.
+    const QSize sizes[] = {{598, 468}, {600, 455}, {801, 600}, {450, 380}};
+    for (const QSize size : sizes) {
+        display->resize(size);
+        const int dw = size.width() - 600, dh = size.height() - 455;
+        const QRect caption = display->AALabel1()->geometry();
+        EXPECT_EQ(caption.width(), 187 + dw) << size.width();
+        EXPECT_EQ(caption.left(), (size.width() - caption.width()) / 2) << size.width();
+        EXPECT_EQ(caption.top(), 421 + dh) << size.height();
+        EXPECT_EQ(display->Bevel5()->geometry(), QRect(14, 426 + dh, 59, 13)) << size.width();
+        EXPECT_EQ(display->Bevel1()->geometry(), QRect(523 + dw, 426 + dh, 59, 13)) << size.width();
+        EXPECT_EQ(display->Bevel5()->parentWidget(), static_cast<QWidget *>(display->KemJMBK1()));
+    }
+}
+
+TEST_F(ViewTest, DraggingTheDisplayScreenFollowsThePointerWithoutSnapping)
+{
+    // Near the screen's top-left corner the magnetic window would pull it onto
+    // the edges; a drag by the frame or the picture goes exactly where the pointer says.
+    Txspf *display = forms.xspf();
+    display->move(40, 40);
+    panel()->move(600, 20);
+    display->FormMouseDown(Qt::LeftButton, {100, 100});
+    display->FormMouseMove({63, 64});
+    EXPECT_EQ(display->pos(), QPoint(3, 4));
+    display->FormMouseMove({95, 94}); // the pointer, in the moved frame
+    EXPECT_EQ(display->pos(), QPoint(-2, -2));
+    display->FormMouseUp();
+    EXPECT_FALSE(display->Dragging);
 }
 
 } // namespace
