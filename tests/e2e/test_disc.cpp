@@ -4,6 +4,7 @@
 // the second follows by itself.
 #include "controls/KemBUTTF.h"
 #include "media/KemMEDIAP.h"
+#include "packs/lcddisplay.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mcilog.h"
 #include "shell/MB001.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -276,6 +279,54 @@ TEST(DiscKey, WithoutADriveTheBoxComesAndTheListPlaysOn)
     clickAt(centre(panel->KemBUTT(5)));
     EXPECT_TRUE(x11test::WaitFor([&] { return panel->CurrentFile == clips[2]; }))
         << "the next key is dead";
+    forms.xspf()->FormClose();
+}
+
+// The disc key pressed with the real pointer on an audio CD: its first track
+// plays, the display counts that track's seconds, and the next track starts
+// again from zero.
+TEST(DiscKey, AnAudioCdPlaysFromItsFirstTrackAndTheDisplayCountsTheTrack)
+{
+    if (QGuiApplication::platformName() != "xcb" || !x11test::HaveTools({"xdotool", "openbox"}))
+        GTEST_SKIP() << "needs an X server with xdotool and openbox";
+    x11test::Openbox wm;
+    ASSERT_TRUE(wm.Start());
+    qputenv("ZANTOR_AO", "null");
+    drives::ScopedTable table({{'c', {drives::dtFixed, QStringLiteral("/")}},
+                               {'d', {drives::dtCdRom, testmedia::path("audiocd.cue")}}});
+    Forms forms;
+    forms.Show();
+    TMbFm *panel = forms.MbFm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+
+    clickAt(centre(panel->KemBUTT(1)));
+    ASSERT_TRUE(x11test::WaitFor([&] { return panel->KemMedia1()->Mode() == dmPlaying; }, 5000));
+    EXPECT_TRUE(panel->DiscSource);
+    EXPECT_EQ(panel->FileCount, 3);
+    EXPECT_TRUE(panel->CurrentFile.endsWith(QStringLiteral("Track01.cda")))
+        << panel->CurrentFile.toStdString();
+    // Tracks of 3 s: the seconds shown climb within each track and start
+    // again at the next (a count over the whole disc would pass 2).
+    const auto secondsOf = [&](const char *track) {
+        std::set<int> seen;
+        x11test::WaitFor(
+            [&] {
+                if (!panel->CurrentFile.endsWith(QLatin1String(track)))
+                    return !seen.empty();
+                if (panel->KemMedia1()->Mode() == dmPlaying)
+                    seen.insert(panel->lcdd1()->Value() * 60 + panel->lcdd2()->Value());
+                return false;
+            },
+            6000);
+        return seen;
+    };
+    const std::set<int> first = secondsOf("Track01.cda");
+    const std::set<int> second = secondsOf("Track02.cda");
+    for (const std::set<int> &seen : {first, second}) {
+        EXPECT_GE(seen.size(), 2u)
+            << "the display did not count: " << ::testing::PrintToString(seen);
+        EXPECT_LE(*seen.rbegin(), 2) << ::testing::PrintToString(seen);
+    }
     forms.xspf()->FormClose();
 }
 
