@@ -33,16 +33,16 @@ class Table(unittest.TestCase):
 
     def test_targets_of_ours(self):
         # The targets the report shows; a figure missing here lost its target.
-        want = {"playback: CPU s": "<= 1.05 x mpv, < vlc",
-                "video CD: CPU s": "<= 1.05 x mpv, < vlc",
+        want = {"playback: CPU s": "<= 1.05 x mpv, < vlc, <= 1.1 x floor",
+                "video CD: CPU s": "<= 1.05 x mpv, < vlc, <= 1.1 x floor",
                 "playback: peak RSS MB": "<= mpv + 20 MB, < vlc",
                 "video CD: peak RSS MB": "<= mpv + 20 MB, < vlc",
                 "playback: frames dropped": "<= mpv",
                 "video CD: frames dropped": "<= mpv",
-                "video CD image: CPU s": "<= 1.05 x mpv",
+                "video CD image: CPU s": "<= 1.05 x mpv, <= 1.1 x floor",
                 "video CD image: peak RSS MB": "<= mpv + 20 MB",
                 "video CD image: frames dropped": "<= mpv",
-                "audio CD image: CPU s": "<= 1.05 x mpv",
+                "audio CD image: CPU s": "<= 1.05 x mpv, <= 1.1 x floor",
                 "audio CD image: peak RSS MB": "<= mpv + 20 MB",
                 "first frame ms": "<= 1.1 x mpv",
                 "start-up ms": "<= 1.0 x mpv",
@@ -97,3 +97,14 @@ class Targets(unittest.TestCase):
         for target, ours, mpv, vlc, want in cases:
             with self.subTest(target=target.text(), ours=ours, mpv=mpv, vlc=vlc):
                 self.assertIs(target.met(ours, mpv, vlc), want)
+
+    def test_verdicts_against_the_floor(self):
+        cpu = Relative(1.05, below_vlc=True, floor=1.1)
+        cases = [  # ours, mpv, vlc, floor, verdict
+            (1.1, 1.1, 1.2, 1.0, True), (1.11, 1.1, 1.2, 1.0, False),
+            (1.11, 1.1, 1.2, None, True),     # no floor measured: mpv and VLC decide
+            (1.0, 0.9, 1.2, 2.0, False),      # far above the floor, still above mpv
+            (None, 1.0, 1.2, 1.0, None)]
+        for ours, mpv, vlc, floor, want in cases:
+            with self.subTest(ours=ours, floor=floor):
+                self.assertIs(cpu.met(ours, mpv, vlc, floor), want)

@@ -41,26 +41,37 @@ def derive_scale(med, na, sizes, names):
     return [growth, per_entry]
 
 
+# The column of the decoding floor: ffmpeg decoding and scaling the clip.
+FLOOR = "floor"
+
+
 def target_cell(fig, med):
     """The target for ours, and whether the medians meet it."""
     if fig.target is None:
         return ""
-    ok = fig.target.met(med.get((fig, "ours")), med.get((fig, "mpv")), med.get((fig, "vlc")))
+    ok = fig.target.met(med.get((fig, "ours")), med.get((fig, "mpv")), med.get((fig, "vlc")),
+                        med.get((fig, FLOOR)))
     return fig.target.text() + " " + ("" if ok is None else ("met" if ok else "MISSED"))
 
 
 def table_lines(figures, names, med):
+    """names: the program columns, the floor's among them when it was run.
+    Ours is set against mpv always, against VLC and the floor when they ran."""
+    refs = ["mpv"] + [n for n in ("vlc", FLOOR) if n in names]
     w0 = max(len(f.name) for f in figures) + 2
-    head = f"{'figure':<{w0}}" + "".join(f"{n:>10}" for n in names) + f"{'ours/mpv':>10}  target"
+    head = (f"{'figure':<{w0}}" + "".join(f"{n:>10}" for n in names)
+            + "".join(f"{'ours/' + r:>11}" for r in refs) + "  target")
     lines = [head, "-" * len(head)]
     for f in figures:
         row = f"{f.name:<{w0}}"
         for n in names:
             v = med.get((f, n))
             row += f"{fmt(v):>10}" if v is not None else f"{'n/a':>10}"
-        o, m = med.get((f, "ours")), med.get((f, "mpv"))
-        ratio = f"{o / m:.2f}" if o is not None and m else "-"
-        lines.append(row + f"{ratio:>10}  {target_cell(f, med)}")
+        o = med.get((f, "ours"))
+        for r in refs:
+            m = med.get((f, r))
+            row += f"{(f'{o / m:.2f}' if o is not None and m else '-'):>11}"
+        lines.append(row + f"  {target_cell(f, med)}")
     return lines
 
 

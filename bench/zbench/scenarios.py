@@ -8,14 +8,15 @@ import time
 
 from . import figures as F
 from . import report
-from .config import LOGS, OUT
+from .config import LOGS, OUT, WIN_H, WIN_W
+from .floor import cpu_of_run, floor_argv
 from .host import Xvfb, build, ensure_bench_user, ensure_deps, machine_line
 from .logline import LogLines
 from .media import make_media
 from .ours import Ours
 from .peers import Ffplay, Mpv, Vlc
 from .picture import magenta_share, picture_rect, read_code
-from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns
+from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns, tree_pss_mb
 from .programs import NotApplicable, Run
 from .seeks import paused_targets, playing_targets
 
@@ -27,6 +28,9 @@ class Bench:
         self.na = {}            # (Figure, prog) -> reason
         self.counter = 0
         self.known = {f for _, figs in F.table(args.scale) for f in figs}
+        # The size ours scaled each clip's picture to (its engine window),
+        # which the decoding floor scales to as well.
+        self.shown = {}
         # Read before anything starts: a header that no longer declares the
         # lines fails here, not after minutes of runs.
         self.loglines = LogLines.load()
@@ -92,11 +96,15 @@ class Bench:
             if first_frame:
                 self.record(first_frame, prog.name, ff * 1000)
             c0, x0 = tree_cpu(run.proc.pid), self.xvfb.cpu()
+            if prog.name == "ours":
+                rect = prog.video_rect(self.xvfb.x)
+                if rect:
+                    self.shown[figs] = tuple(rect[2:4])
             time.sleep(dur)
             if not run.alive():
                 raise NotApplicable("exited while playing")
             c1, x1 = tree_cpu(run.proc.pid), self.xvfb.cpu()
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
             dropped = prog.dropped(run)
         finally:
             run.stop()
@@ -106,6 +114,7 @@ class Bench:
         self.record(figs.cpu, prog.name, c1 - c0)
         self.record(figs.xvfb, prog.name, x1 - x0)
         self.record(figs.rss, prog.name, rss)
+        self.record(figs.pss, prog.name, pss)
         if dropped is None:
             self.mark_na(figs.dropped, prog.name, "not observable from outside")
         else:
@@ -136,12 +145,13 @@ class Bench:
             if not run.alive():
                 raise NotApplicable("exited while playing")
             c1 = tree_cpu(run.proc.pid)
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
         finally:
             run.stop()
-        cpu, rss_fig = F.AUDIO_CD_IMAGE
+        cpu, rss_fig, pss_fig = F.AUDIO_CD_IMAGE
         self.record(cpu, prog.name, c1 - c0)
         self.record(rss_fig, prog.name, rss)
+        self.record(pss_fig, prog.name, pss)
 
     def sc_startup(self, prog):
         run = self.launch(prog, [], prog.startup_extra(), tag="startup")
@@ -287,13 +297,14 @@ class Bench:
         try:
             ff, _ = self.wait_first_frame(run, timeout=60)
             time.sleep(0.3)
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
         finally:
             if pinger:
                 pinger.stop()
             run.stop()
         self.record(figs.first_plays, prog.name, ff * 1000)
         self.record(figs.rss, prog.name, rss)
+        self.record(figs.pss, prog.name, pss)
         stalls = (figs.stall_appending, figs.stall_first_open)
         if not pinger or not pinger.answers:
             for f in stalls:
@@ -311,6 +322,28 @@ class Bench:
         self.record(figs.stall_appending, prog.name, max(outside, default=0.0))
         if in_open:
             self.record(figs.stall_first_open, prog.name, max(in_open))
+
+    def sc_floor(self, fig, clip, size_of):
+        """The decoding floor of a playback scenario: ffmpeg decoding the clip
+        for the playback window (and scaling its picture to the size ours
+        showed it at) into a null output, as fast as it can."""
+        size = None
+        if size_of is not None:
+            size = self.shown.get(size_of, (WIN_W, WIN_H))
+        self.counter += 1
+        log = os.path.join(LOGS, f"{self.counter:03d}-floor-{clip}.log")
+        argv = floor_argv(self.media[clip], self.args.play_seconds, self.args.floor_threads, size)
+        try:
+            self.record(fig, report.FLOOR, cpu_of_run(argv, log))
+        except (OSError, RuntimeError) as e:
+            raise NotApplicable(str(e))
+
+    def floors(self):
+        """Scenario name -> (figure, clip, figures whose shown size it takes)."""
+        return {"playback": (F.PLAYBACK.cpu, "hd", F.PLAYBACK),
+                "videocd": (F.VIDEO_CD.cpu, "vcd", F.VIDEO_CD),
+                "videocd-image": (F.VIDEO_CD_IMAGE.cpu, "vcd", F.VIDEO_CD_IMAGE),
+                "audiocd-image": (F.AUDIO_CD_IMAGE[0], "audiocd_wav", None)}
 
     # ------------------------------------------------------------------ run
     def runners(self):
@@ -347,6 +380,7 @@ class Bench:
         if a.programs:
             progs = [p for p in progs if p.name in a.programs.split(",")]
         runners = self.runners()
+        floors = self.floors()
         self.figures = []
         t_start = time.monotonic()
         try:
@@ -363,6 +397,11 @@ class Bench:
                             for f in figs:
                                 self.mark_na(f, p.name, str(e))
                         self.settle()
+                    if name in floors:
+                        try:
+                            self.sc_floor(*floors[name])
+                        except NotApplicable as e:
+                            print(f"  {name}, floor: {e}", file=sys.stderr, flush=True)
                 print(f"  {name}: {time.monotonic() - t:.1f} s", file=sys.stderr, flush=True)
         finally:
             self.xvfb.stop()
@@ -380,7 +419,8 @@ class Bench:
         print(f"mode: {'quick (1 run each)' if a.quick else f'{a.reps} runs each, medians'}"
               f"; playback {a.play_seconds:g} s, idle {a.idle_seconds:g} s, "
               f"{a.seeks} seeks; elapsed {elapsed:.0f} s")
-        print("\n".join(report.table_lines(figures, names, med)))
+        columns = names + ([report.FLOOR] if any(p == report.FLOOR for _, p in med) else [])
+        print("\n".join(report.table_lines(figures, columns, med)))
         print()
         with open(os.path.join(OUT, "last-run.txt"), "w") as out:
             out.write("".join(line + "\n" for line in report.values_lines(self.results)))
