@@ -72,8 +72,15 @@ class Report(unittest.TestCase):
                           "n/a vlc: keeps the old picture (seek ms (median of seeks))"])
 
     def test_numbers(self):
-        cases = [(0.0, "0.00"), (0.555, "0.56"), (12.34, "12.3"), (99.94, "99.9"), (137.4, "137"),
-                 (4, "4"), (1500.0, "1500")]
-        for v, want in cases:
-            with self.subTest(v=v):
-                self.assertEqual(report.fmt(v), want)
+        cases = [(0.0, None, "0.00"), (0.555, None, "0.56"), (12.34, None, "12.3"),
+                 (99.94, None, "99.9"), (137.4, None, "137"), (4, None, "4"), (1500.0, None, "1500"),
+                 (0.99345, 4, "0.9935"), (1.0, 4, "1.0000")]
+        for v, digits, want in cases:
+            with self.subTest(v=v, digits=digits):
+                self.assertEqual(report.fmt(v, digits), want)
+
+    def test_a_figure_with_more_digits_keeps_them_in_its_ratio(self):
+        ssim = F.PICTURE_HD[0]
+        med = {(ssim, "ours"): 0.9871, (ssim, "mpv"): 0.9934}
+        self.assertEqual(row(report.table_lines([ssim], ["ours", "mpv"], med), ssim).split()[-3:],
+                         ["0.9871", "0.9934", "0.9937"])

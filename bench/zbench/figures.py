@@ -67,6 +67,7 @@ class Figure:
     target: object = None      # Relative, Absolute or None: shown, not enforced
     suffix: str = ""
     mpv_optional: bool = False  # ours alone gives it: no mpv value is no fault
+    digits: Optional[int] = None  # decimals shown, where the default hides the differences
 
     @property
     def name(self):
@@ -151,6 +152,12 @@ VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05, floor=1.1),
 AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05, floor=1.1)),
                   Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB")),
                   _pss("audio CD image")]
+# A paused frame of the HD and the video CD clip as shown, against ffmpeg's
+# lanczos scaling of the same frame to the same size: higher is closer.
+PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", digits=4),
+              Figure("picture HD: PSNR", "dB", suffix="(vs lanczos)")]
+PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", digits=4),
+               Figure("picture video CD: PSNR", "dB", suffix="(vs lanczos)")]
 START_UP = Figure("start-up", "ms", Relative(1.0))
 IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
                    Figure("idle paused: Xvfb CPU", "ms/s"))
@@ -168,6 +175,7 @@ def table(scale_sizes):
             ("videocd", VIDEO_CD.all()),
             ("videocd-image", VIDEO_CD_IMAGE.all()),
             ("audiocd-image", AUDIO_CD_IMAGE),
+            ("picture", PICTURE_HD + PICTURE_VCD),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),
             ("idle-end", IDLE_AT_END.all()),

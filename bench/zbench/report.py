@@ -5,7 +5,9 @@ import statistics
 from .figures import scale, scale_growth
 
 
-def fmt(v):
+def fmt(v, digits=None):
+    if digits is not None:
+        return f"{v:.{digits}f}"
     if isinstance(v, int) or float(v).is_integer() and abs(v) >= 100:
         return f"{v:.0f}"
     if abs(v) >= 100:
@@ -66,11 +68,11 @@ def table_lines(figures, names, med):
         row = f"{f.name:<{w0}}"
         for n in names:
             v = med.get((f, n))
-            row += f"{fmt(v):>10}" if v is not None else f"{'n/a':>10}"
+            row += f"{fmt(v, f.digits):>10}" if v is not None else f"{'n/a':>10}"
         o = med.get((f, "ours"))
         for r in refs:
             m = med.get((f, r))
-            row += f"{(f'{o / m:.2f}' if o is not None and m else '-'):>11}"
+            row += f"{(f'{o / m:.{max(2, f.digits or 0)}f}' if o is not None and m else '-'):>11}"
         lines.append(row + f"  {target_cell(f, med)}")
     return lines
 
@@ -100,5 +102,5 @@ def missing(figures, names, med):
 
 def values_lines(results):
     """Every launch's value, for a look at the spread behind each median."""
-    return [f"{f.name} | {p} | " + " ".join(fmt(v) for v in vs)
+    return [f"{f.name} | {p} | " + " ".join(fmt(v, f.digits) for v in vs)
             for (f, p), vs in sorted(results.items(), key=lambda kv: (kv[0][0].name, kv[0][1]))]

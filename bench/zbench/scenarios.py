@@ -18,6 +18,8 @@ from .peers import Ffplay, Mpv, Vlc
 from .picture import magenta_share, picture_rect, read_code
 from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns, tree_pss_mb
 from .programs import NotApplicable, Run
+from .quality import (compare_argv, content_box, crop, matrix_for, parse_psnr, parse_ssim,
+                      reference_argv)
 from .seeks import paused_targets, playing_targets
 
 
@@ -152,6 +154,77 @@ class Bench:
         self.record(cpu, prog.name, c1 - c0)
         self.record(rss_fig, prog.name, rss)
         self.record(pss_fig, prog.name, pss)
+
+    # The frame of the quality figure: mid-way between two of the HD clip's
+    # keyframes, so it is decoded from others.  Every clip is made at 25 fps.
+    PICTURE_AT, PICTURE_FPS = 5.0, 25
+    # clip, its picture's height (which decides its colour matrix), figures
+    PICTURE_CLIPS = (("hd", 1080, F.PICTURE_HD), ("vcd", 288, F.PICTURE_VCD))
+
+    def _still(self, run, rect, before=None, timeout=5.0):
+        """A grab of rect once it differs from before (when given) and has
+        stayed the same for 0.3 s: the frame asked for, fully drawn."""
+        x = self.xvfb.x
+        end = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < end:
+            if not run.alive():
+                raise NotApplicable("exited before the frame was shown")
+            now = x.grab(*rect)
+            if now != before and now == last:
+                return now
+            last = now if now != before else None
+            time.sleep(0.3)
+        raise NotApplicable("the chosen frame was not shown still")
+
+    def sc_picture(self, prog):
+        # Ours: its media device, opened paused (bench/seekprobe), given an
+        # exact seek; mpv: opened paused at the same time.  VLC and ffplay
+        # cannot be put on a chosen frame while paused from outside.
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("cannot be shown a chosen frame while paused from outside")
+        for clip, height, (ssim_fig, psnr_fig) in self.PICTURE_CLIPS:
+            if prog.name == "ours":
+                run = prog.seek_launch(self, [self.media[clip]])
+            else:
+                run = self.launch(prog, [self.media[clip]], ("--pause", f"--start={self.PICTURE_AT:g}"),
+                                  tag="picture")
+            try:
+                prog.attach(run)
+                _, rect = self.wait_first_frame(run)
+                before = None
+                if prog.name == "ours":
+                    time.sleep(0.3)
+                    before = self.xvfb.x.grab(*rect)
+                    prog.seek(run, self.PICTURE_AT, 0)
+                data = self._still(run, rect, before)
+            finally:
+                run.stop()
+            ssim, psnr = self._compare(prog, clip, matrix_for(height), data, rect[3])
+            self.record(ssim_fig, prog.name, ssim)
+            self.record(psnr_fig, prog.name, psnr)
+            self.settle()
+
+    def _compare(self, prog, clip, matrix, data, h):
+        """(SSIM, PSNR) of a grab against the clip's frame scaled with lanczos
+        to the size it was shown at; both pictures are kept in the logs."""
+        w = len(data) // 4 // h
+        box = content_box(data, w, h)
+        if box is None:
+            raise NotApplicable("the grab is black")
+        size = box[2:]
+        stem = os.path.join(LOGS, f"picture-{clip}-{prog.name}-{self.counter:03d}-{size[0]}x{size[1]}")
+        with open(stem + ".shown.bgr0", "wb") as f:
+            f.write(crop(data, w, box))
+        frame = round(self.PICTURE_AT * self.PICTURE_FPS)
+        subprocess.run(reference_argv(self.media[clip], frame, size, matrix, stem + ".lanczos.bgr0"),
+                       check=True)
+        out = subprocess.run(compare_argv(size, stem + ".shown.bgr0", stem + ".lanczos.bgr0"),
+                             capture_output=True, text=True).stderr
+        ssim, psnr = parse_ssim(out), parse_psnr(out)
+        if ssim is None or psnr is None:
+            raise NotApplicable("ffmpeg gave no SSIM or PSNR")
+        return ssim, psnr
 
     def sc_startup(self, prog):
         run = self.launch(prog, [], prog.startup_extra(), tag="startup")
@@ -326,17 +399,22 @@ class Bench:
     def sc_floor(self, fig, clip, size_of):
         """The decoding floor of a playback scenario: ffmpeg decoding the clip
         for the playback window (and scaling its picture to the size ours
-        showed it at) into a null output, as fast as it can."""
+        showed it at) into a null output, as fast as it can, less the same
+        run stopped at 0 s: its start-up and probing, which the players'
+        figures leave out too."""
         size = None
         if size_of is not None:
             size = self.shown.get(size_of, (WIN_W, WIN_H))
         self.counter += 1
         log = os.path.join(LOGS, f"{self.counter:03d}-floor-{clip}.log")
-        argv = floor_argv(self.media[clip], self.args.play_seconds, self.args.floor_threads, size)
+        cpu = {}
         try:
-            self.record(fig, report.FLOOR, cpu_of_run(argv, log))
+            for secs in (0, self.args.play_seconds):
+                argv = floor_argv(self.media[clip], secs, self.args.floor_threads, size)
+                cpu[secs] = cpu_of_run(argv, log)
         except (OSError, RuntimeError) as e:
             raise NotApplicable(str(e))
+        self.record(fig, report.FLOOR, max(0.0, cpu[self.args.play_seconds] - cpu[0]))
 
     def floors(self):
         """Scenario name -> (figure, clip, figures whose shown size it takes)."""
@@ -352,6 +430,7 @@ class Bench:
              "videocd": lambda p: self.sc_playback(p, "vcd", "video CD", F.VIDEO_CD),
              "videocd-image": self.sc_videocd_image,
              "audiocd-image": self.sc_audio_cd_image,
+             "picture": self.sc_picture,
              "startup": self.sc_startup,
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,
