@@ -42,7 +42,7 @@ class Table(unittest.TestCase):
                 "video CD image: CPU s": "<= 1.05 x mpv, <= 1.1 x floor",
                 "video CD image: peak RSS MB": "<= mpv + 20 MB",
                 "video CD image: frames dropped": "<= mpv",
-                "audio CD image: CPU s": "<= 1.05 x mpv, <= 1.1 x floor",
+                "audio CD image: CPU s": "<= 1.05 x mpv",
                 "audio CD image: peak RSS MB": "<= mpv + 20 MB",
                 "first frame ms": "<= 1.1 x mpv",
                 "start-up ms": "<= 1.0 x mpv",

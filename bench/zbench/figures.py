@@ -149,7 +149,8 @@ VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05, floor=1.1),
                            Relative(plus=20, unit="MB"))
 # An audio CD image's first track read through the player's CD audio device,
 # against mpv playing the same samples as a WAV file.
-AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05, floor=1.1)),
+# Its floor, decoding the WAV file, is next to nothing: shown, not a target.
+AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05)),
                   Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB")),
                   _pss("audio CD image")]
 # A paused frame of the HD and the video CD clip as shown, against ffmpeg's
