@@ -1,4 +1,5 @@
 import types
+import unittest.mock
 import unittest
 
 from zbench import figures as F
@@ -108,3 +109,30 @@ class Targets(unittest.TestCase):
         for ours, mpv, vlc, floor, want in cases:
             with self.subTest(ours=ours, floor=floor):
                 self.assertIs(cpu.met(ours, mpv, vlc, floor), want)
+
+
+class StillFrame(unittest.TestCase):
+    """The quality figure's grab: the frame asked for, not the one before it
+    nor one half drawn."""
+
+    def grabs(self, frames, before=None, timeout=5.0):
+        b = bench()
+        seq = iter(frames)
+        b.xvfb = types.SimpleNamespace(x=types.SimpleNamespace(grab=lambda *rect: next(seq)))
+        run = types.SimpleNamespace(alive=lambda: True)
+        with unittest.mock.patch("zbench.scenarios.time.sleep"):
+            return b._still(run, (0, 0, 1, 1), before, timeout)
+
+    def test_waits_for_a_new_picture_that_stays(self):
+        cases = [("seek shown at once", [b"new", b"new"], b"old", b"new"),
+                 ("old picture first", [b"old", b"old", b"half", b"new", b"new"], b"old", b"new"),
+                 ("no picture to leave", [b"a", b"b", b"b"], None, b"b")]
+        for name, frames, before, want in cases:
+            with self.subTest(name):
+                self.assertEqual(self.grabs(frames, before), want)
+
+    def test_a_picture_that_never_settles_gives_no_figure(self):
+        from itertools import cycle
+        from zbench.programs import NotApplicable
+        with self.assertRaises(NotApplicable):
+            self.grabs(cycle([b"old"]), b"old", timeout=0.05)
