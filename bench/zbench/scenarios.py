@@ -415,7 +415,7 @@ class Bench:
         except (OSError, RuntimeError) as e:
             raise NotApplicable(str(e))
         with open(log, "a") as f:
-            f.write("".join(f"CPU of -t {k:g}: {v:.3f} s\n" for k, v in cpu.items()))
+            f.write(" ".join(argv) + "\n" + "".join(f"CPU of -t {k:g}: {v:.3f} s\n" for k, v in cpu.items()))
         self.record(fig, report.FLOOR, max(0.0, cpu[self.args.play_seconds] - cpu[0]))
 
     def floors(self):
