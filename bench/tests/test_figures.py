@@ -4,7 +4,7 @@ import unittest
 
 from zbench import figures as F
 from zbench.config import SCALE_SIZES
-from zbench.figures import Absolute, Relative
+from zbench.figures import Absolute, AtLeast, Relative
 from zbench.scenarios import Bench
 
 
@@ -44,6 +44,8 @@ class Table(unittest.TestCase):
                 "video CD image: peak RSS MB": "<= mpv + 20 MB",
                 "video CD image: frames dropped": "<= mpv",
                 "audio CD image: CPU s": "<= 1.05 x mpv",
+                "picture HD: SSIM (vs lanczos)": ">= 0.993",
+                "picture video CD: SSIM (vs lanczos)": ">= 0.928",
                 "audio CD image: peak RSS MB": "<= mpv + 20 MB",
                 "first frame ms": "<= 1.1 x mpv",
                 "start-up ms": "<= 1.0 x mpv",
@@ -94,7 +96,9 @@ class Targets(unittest.TestCase):
             (idle, 5.5, 4.0, None, False),
             (cpu, None, 1.0, 2.0, None), (cpu, 1.0, None, 2.0, None),
             (Absolute(100), 100, None, None, True), (Absolute(100), 101, 50, None, False),
-            (Absolute(2, "KiB"), None, 1, None, None)]
+            (Absolute(2, "KiB"), None, 1, None, None),
+            (AtLeast(0.99), 0.99, 1.0, None, True), (AtLeast(0.99), 0.9899, None, None, False),
+            (AtLeast(0.99), None, 1.0, None, None)]
         for target, ours, mpv, vlc, want in cases:
             with self.subTest(target=target.text(), ours=ours, mpv=mpv, vlc=vlc):
                 self.assertIs(target.met(ours, mpv, vlc), want)

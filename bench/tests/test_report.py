@@ -82,5 +82,5 @@ class Report(unittest.TestCase):
     def test_a_figure_with_more_digits_keeps_them_in_its_ratio(self):
         ssim = F.PICTURE_HD[0]
         med = {(ssim, "ours"): 0.9871, (ssim, "mpv"): 0.9934}
-        self.assertEqual(row(report.table_lines([ssim], ["ours", "mpv"], med), ssim).split()[-3:],
-                         ["0.9871", "0.9934", "0.9937"])
+        self.assertEqual(row(report.table_lines([ssim], ["ours", "mpv"], med), ssim).split()[-6:],
+                         ["0.9871", "0.9934", "0.9937", ">=", "0.993", "MISSED"])

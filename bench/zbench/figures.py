@@ -61,6 +61,18 @@ class Absolute:
 
 
 @dataclass(frozen=True)
+class AtLeast:
+    """A target on ours alone where higher is better: at least limit."""
+    limit: float
+
+    def text(self):
+        return f">= {self.limit:g}"
+
+    def met(self, ours, mpv, vlc, floor=None):
+        return None if ours is None else ours >= self.limit
+
+
+@dataclass(frozen=True)
 class Figure:
     title: str
     unit: str = ""
@@ -154,10 +166,13 @@ AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05)),
                   Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB")),
                   _pss("audio CD image")]
 # A paused frame of the HD and the video CD clip as shown, against ffmpeg's
-# lanczos scaling of the same frame to the same size: higher is closer.
-PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", digits=4),
+# lanczos scaling of the same frame to the same size: higher is closer.  The
+# SSIM targets are the player's figures when they were first taken: a faster
+# picture must not be a worse one.
+PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.993), digits=4),
               Figure("picture HD: PSNR", "dB", suffix="(vs lanczos)")]
-PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", digits=4),
+PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.928),
+                      digits=4),
                Figure("picture video CD: PSNR", "dB", suffix="(vs lanczos)")]
 START_UP = Figure("start-up", "ms", Relative(1.0))
 IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
