@@ -108,6 +108,7 @@ class Targets(unittest.TestCase):
         cases = [  # ours, mpv, vlc, floor, verdict
             (1.1, 1.1, 1.2, 1.0, True), (1.11, 1.1, 1.2, 1.0, False),
             (1.11, 1.1, 1.2, None, True),     # no floor measured: mpv and VLC decide
+            (1.11, 1.1, 1.2, 0.0, True),      # nor one lost in the noise
             (1.0, 0.9, 1.2, 2.0, False),      # far above the floor, still above mpv
             (None, 1.0, 1.2, 1.0, None)]
         for ours, mpv, vlc, floor, want in cases:

@@ -42,7 +42,8 @@ class Relative:
             ok = ok and ours < vlc
         if self.cap is not None:
             ok = ok and ours <= self.cap
-        if self.floor is not None and floor is not None:
+        # A floor of 0 is one lost in the noise of its two runs: no verdict from it.
+        if self.floor is not None and floor:
             ok = ok and ours <= self.floor * floor
         return ok
 
