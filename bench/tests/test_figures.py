@@ -1,9 +1,10 @@
 import types
+import unittest.mock
 import unittest
 
 from zbench import figures as F
 from zbench.config import SCALE_SIZES
-from zbench.figures import Absolute, Relative
+from zbench.figures import Absolute, AtLeast, Relative
 from zbench.scenarios import Bench
 
 
@@ -33,16 +34,18 @@ class Table(unittest.TestCase):
 
     def test_targets_of_ours(self):
         # The targets the report shows; a figure missing here lost its target.
-        want = {"playback: CPU s": "<= 1.05 x mpv, < vlc",
-                "video CD: CPU s": "<= 1.05 x mpv, < vlc",
+        want = {"playback: CPU s": "<= 1.05 x mpv, < vlc, <= 1.1 x floor",
+                "video CD: CPU s": "<= 1.05 x mpv, < vlc, <= 1.1 x floor",
                 "playback: peak RSS MB": "<= mpv + 20 MB, < vlc",
                 "video CD: peak RSS MB": "<= mpv + 20 MB, < vlc",
                 "playback: frames dropped": "<= mpv",
                 "video CD: frames dropped": "<= mpv",
-                "video CD image: CPU s": "<= 1.05 x mpv",
+                "video CD image: CPU s": "<= 1.05 x mpv, <= 1.1 x floor",
                 "video CD image: peak RSS MB": "<= mpv + 20 MB",
                 "video CD image: frames dropped": "<= mpv",
                 "audio CD image: CPU s": "<= 1.05 x mpv",
+                "picture HD: SSIM (vs lanczos)": ">= 0.993",
+                "picture video CD: SSIM (vs lanczos)": ">= 0.928",
                 "audio CD image: peak RSS MB": "<= mpv + 20 MB",
                 "first frame ms": "<= 1.1 x mpv",
                 "start-up ms": "<= 1.0 x mpv",
@@ -93,7 +96,48 @@ class Targets(unittest.TestCase):
             (idle, 5.5, 4.0, None, False),
             (cpu, None, 1.0, 2.0, None), (cpu, 1.0, None, 2.0, None),
             (Absolute(100), 100, None, None, True), (Absolute(100), 101, 50, None, False),
-            (Absolute(2, "KiB"), None, 1, None, None)]
+            (Absolute(2, "KiB"), None, 1, None, None),
+            (AtLeast(0.99), 0.99, 1.0, None, True), (AtLeast(0.99), 0.9899, None, None, False),
+            (AtLeast(0.99), None, 1.0, None, None)]
         for target, ours, mpv, vlc, want in cases:
             with self.subTest(target=target.text(), ours=ours, mpv=mpv, vlc=vlc):
                 self.assertIs(target.met(ours, mpv, vlc), want)
+
+    def test_verdicts_against_the_floor(self):
+        cpu = Relative(1.05, below_vlc=True, floor=1.1)
+        cases = [  # ours, mpv, vlc, floor, verdict
+            (1.1, 1.1, 1.2, 1.0, True), (1.11, 1.1, 1.2, 1.0, False),
+            (1.11, 1.1, 1.2, None, True),     # no floor measured: mpv and VLC decide
+            (1.11, 1.1, 1.2, 0.0, True),      # nor one lost in the noise
+            (1.0, 0.9, 1.2, 2.0, False),      # far above the floor, still above mpv
+            (None, 1.0, 1.2, 1.0, None)]
+        for ours, mpv, vlc, floor, want in cases:
+            with self.subTest(ours=ours, floor=floor):
+                self.assertIs(cpu.met(ours, mpv, vlc, floor), want)
+
+
+class StillFrame(unittest.TestCase):
+    """The quality figure's grab: the frame asked for, not the one before it
+    nor one half drawn."""
+
+    def grabs(self, frames, before=None, timeout=5.0):
+        b = bench()
+        seq = iter(frames)
+        b.xvfb = types.SimpleNamespace(x=types.SimpleNamespace(grab=lambda *rect: next(seq)))
+        run = types.SimpleNamespace(alive=lambda: True)
+        with unittest.mock.patch("zbench.scenarios.time.sleep"):
+            return b._still(run, (0, 0, 1, 1), before, timeout)
+
+    def test_waits_for_a_new_picture_that_stays(self):
+        cases = [("seek shown at once", [b"new", b"new"], b"old", b"new"),
+                 ("old picture first", [b"old", b"old", b"half", b"new", b"new"], b"old", b"new"),
+                 ("no picture to leave", [b"a", b"b", b"b"], None, b"b")]
+        for name, frames, before, want in cases:
+            with self.subTest(name):
+                self.assertEqual(self.grabs(frames, before), want)
+
+    def test_a_picture_that_never_settles_gives_no_figure(self):
+        from itertools import cycle
+        from zbench.programs import NotApplicable
+        with self.assertRaises(NotApplicable):
+            self.grabs(cycle([b"old"]), b"old", timeout=0.05)

@@ -18,11 +18,28 @@ class Report(unittest.TestCase):
         med = report.medians(results)
         lines = report.table_lines([F.PLAYBACK.cpu, F.START_UP, F.PLAYBACK.xvfb], NAMES, med)
         self.assertEqual(row(lines, F.PLAYBACK.cpu).split(),
-                         "playback: CPU s 0.60 0.50 0.70 n/a 1.20 <= 1.05 x mpv, < vlc MISSED".split())
-        self.assertTrue(row(lines, F.START_UP).rstrip().endswith("1.17  <= 1.0 x mpv MISSED"))
-        self.assertEqual(row(lines, F.PLAYBACK.xvfb).split()[-5:], ["n/a"] * 4 + ["-"])
+                         "playback: CPU s 0.60 0.50 0.70 n/a 1.20 0.86 "
+                         "<= 1.05 x mpv, < vlc, <= 1.1 x floor MISSED".split())
+        self.assertTrue(row(lines, F.START_UP).rstrip().endswith("1.17          -  <= 1.0 x mpv MISSED"))
+        self.assertEqual(row(lines, F.PLAYBACK.xvfb).split()[-6:], ["n/a"] * 4 + ["-"] * 2)
         med[(F.START_UP, "ours")] = 500.0
         self.assertTrue(report.table_lines([F.START_UP], NAMES, med)[2].rstrip().endswith("met"))
+
+    def test_floor_column_and_its_share_of_the_target(self):
+        # Ours level with mpv and below VLC: the floor alone decides.
+        names = NAMES + [report.FLOOR]
+        for floor, verdict in ((1.0, "met"), (0.8, "MISSED")):
+            with self.subTest(floor=floor):
+                med = {(F.VIDEO_CD.cpu, "ours"): 1.05, (F.VIDEO_CD.cpu, "mpv"): 1.05,
+                       (F.VIDEO_CD.cpu, "vlc"): 1.5, (F.VIDEO_CD.cpu, report.FLOOR): floor}
+                lines = report.table_lines([F.VIDEO_CD.cpu, F.VIDEO_CD.pss], names, med)
+                self.assertEqual(lines[0].split()[-4:], ["ours/mpv", "ours/vlc", "ours/floor", "target"])
+                cells = row(lines, F.VIDEO_CD.cpu).split()
+                self.assertEqual(cells[4:11], ["1.05", "1.05", "1.50", "n/a", report.fmt(floor), "1.00", "0.70"])
+                self.assertEqual(cells[11], f"{1.05 / floor:.2f}")
+                self.assertEqual(cells[-1], verdict)
+                # A row without a floor value: a dash, and no verdict from it.
+                self.assertEqual(row(lines, F.VIDEO_CD.pss).split()[-4:], ["n/a", "-", "-", "-"])
 
     def test_missing_figures(self):
         scale = F.scale(100)
@@ -55,8 +72,15 @@ class Report(unittest.TestCase):
                           "n/a vlc: keeps the old picture (seek ms (median of seeks))"])
 
     def test_numbers(self):
-        cases = [(0.0, "0.00"), (0.555, "0.56"), (12.34, "12.3"), (99.94, "99.9"), (137.4, "137"),
-                 (4, "4"), (1500.0, "1500")]
-        for v, want in cases:
-            with self.subTest(v=v):
-                self.assertEqual(report.fmt(v), want)
+        cases = [(0.0, None, "0.00"), (0.555, None, "0.56"), (12.34, None, "12.3"),
+                 (99.94, None, "99.9"), (137.4, None, "137"), (4, None, "4"), (1500.0, None, "1500"),
+                 (0.99345, 4, "0.9935"), (1.0, 4, "1.0000")]
+        for v, digits, want in cases:
+            with self.subTest(v=v, digits=digits):
+                self.assertEqual(report.fmt(v, digits), want)
+
+    def test_a_figure_with_more_digits_keeps_them_in_its_ratio(self):
+        ssim = F.PICTURE_HD[0]
+        med = {(ssim, "ours"): 0.9871, (ssim, "mpv"): 0.9934}
+        self.assertEqual(row(report.table_lines([ssim], ["ours", "mpv"], med), ssim).split()[-6:],
+                         ["0.9871", "0.9934", "0.9937", ">=", "0.993", "MISSED"])

@@ -11,13 +11,15 @@ from typing import Optional
 @dataclass(frozen=True)
 class Relative:
     """A target against mpv's median: ours <= factor x mpv + plus, and
-    optionally below VLC and at most cap."""
+    optionally below VLC, at most cap and at most floor x the floor (the
+    decoding floor: ffmpeg decoding and scaling the same clip)."""
     factor: Optional[float] = None     # None: mpv itself
     plus: float = 0
     unit: str = ""
     below_vlc: bool = False
     cap: Optional[float] = None
     note: str = ""
+    floor: Optional[float] = None
 
     def text(self):
         t = "<= " + (f"{self.factor} x mpv" if self.factor is not None else "mpv")
@@ -27,9 +29,11 @@ class Relative:
             t += ", < vlc"
         if self.cap is not None:
             t += f" and <= {self.cap:g} {self.unit}"
+        if self.floor is not None:
+            t += f", <= {self.floor:g} x floor"
         return t + (f" {self.note}" if self.note else "")
 
-    def met(self, ours, mpv, vlc):
+    def met(self, ours, mpv, vlc, floor=None):
         """True or False, or None when ours or mpv has no value."""
         if ours is None or mpv is None:
             return None
@@ -38,6 +42,9 @@ class Relative:
             ok = ok and ours < vlc
         if self.cap is not None:
             ok = ok and ours <= self.cap
+        # A floor of 0 is one lost in the noise of its two runs: no verdict from it.
+        if self.floor is not None and floor:
+            ok = ok and ours <= self.floor * floor
         return ok
 
 
@@ -50,8 +57,20 @@ class Absolute:
     def text(self):
         return f"<= {self.limit:g}" + (f" {self.unit}" if self.unit else "")
 
-    def met(self, ours, mpv, vlc):
+    def met(self, ours, mpv, vlc, floor=None):
         return None if ours is None else ours <= self.limit
+
+
+@dataclass(frozen=True)
+class AtLeast:
+    """A target on ours alone where higher is better: at least limit."""
+    limit: float
+
+    def text(self):
+        return f">= {self.limit:g}"
+
+    def met(self, ours, mpv, vlc, floor=None):
+        return None if ours is None else ours >= self.limit
 
 
 @dataclass(frozen=True)
@@ -61,6 +80,7 @@ class Figure:
     target: object = None      # Relative, Absolute or None: shown, not enforced
     suffix: str = ""
     mpv_optional: bool = False  # ours alone gives it: no mpv value is no fault
+    digits: Optional[int] = None  # decimals shown, where the default hides the differences
 
     @property
     def name(self):
@@ -70,7 +90,7 @@ class Figure:
         return self.name
 
 
-CPU = Relative(1.05, below_vlc=True)
+CPU = Relative(1.05, below_vlc=True, floor=1.1)
 RSS = Relative(plus=20, unit="MB", below_vlc=True)
 SAME_AS_MPV = Relative(1.1)
 
@@ -80,15 +100,20 @@ class Playback:
     cpu: Figure
     xvfb: Figure
     rss: Figure
+    pss: Figure
     dropped: Figure
 
     def all(self):
-        return [self.cpu, self.xvfb, self.rss, self.dropped]
+        return [self.cpu, self.xvfb, self.rss, self.pss, self.dropped]
+
+
+def _pss(label):
+    return Figure(f"{label}: PSS", "MB")
 
 
 def _playback(label, cpu=CPU, rss=RSS):
     return Playback(Figure(f"{label}: CPU", "s", cpu), Figure(f"{label}: Xvfb CPU", "s"),
-                    Figure(f"{label}: peak RSS", "MB", rss),
+                    Figure(f"{label}: peak RSS", "MB", rss), _pss(label),
                     Figure(f"{label}: frames dropped", target=Relative()))
 
 
@@ -105,16 +130,18 @@ class Idle:
 class Scale:
     first_plays: Figure
     rss: Figure
+    pss: Figure
     stall_appending: Figure
     stall_first_open: Figure
 
     def all(self):
-        return [self.first_plays, self.rss, self.stall_appending, self.stall_first_open]
+        return [self.first_plays, self.rss, self.pss, self.stall_appending, self.stall_first_open]
 
 
 def scale(n):
     """The figures of a play list of n entries."""
     return Scale(Figure(f"scale {n}: first plays", "ms"), Figure(f"scale {n}: peak RSS", "MB"),
+                 _pss(f"scale {n}"),
                  # The UI stall is asked of our control panel only.
                  Figure(f"scale {n}: UI stall appending", "ms", Absolute(100), mpv_optional=True),
                  Figure(f"scale {n}: UI stall first open", "ms", mpv_optional=True))
@@ -131,11 +158,23 @@ FIRST_FRAME = Figure("first frame", "ms", SAME_AS_MPV)
 VIDEO_CD = _playback("video CD")
 # The same track read from a video CD image through the player's sector reader,
 # against mpv playing it as a file: what the reader costs.
-VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05), Relative(plus=20, unit="MB"))
+VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05, floor=1.1),
+                           Relative(plus=20, unit="MB"))
 # An audio CD image's first track read through the player's CD audio device,
 # against mpv playing the same samples as a WAV file.
+# Its floor, decoding the WAV file, is next to nothing: shown, not a target.
 AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05)),
-                  Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB"))]
+                  Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB")),
+                  _pss("audio CD image")]
+# A paused frame of the HD and the video CD clip as shown, against ffmpeg's
+# lanczos scaling of the same frame to the same size: higher is closer.  The
+# SSIM targets are the player's figures when they were first taken: a faster
+# picture must not be a worse one.
+PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.993), digits=4),
+              Figure("picture HD: PSNR", "dB", suffix="(vs lanczos)")]
+PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.928),
+                      digits=4),
+               Figure("picture video CD: PSNR", "dB", suffix="(vs lanczos)")]
 START_UP = Figure("start-up", "ms", Relative(1.0))
 IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
                    Figure("idle paused: Xvfb CPU", "ms/s"))
@@ -153,6 +192,7 @@ def table(scale_sizes):
             ("videocd", VIDEO_CD.all()),
             ("videocd-image", VIDEO_CD_IMAGE.all()),
             ("audiocd-image", AUDIO_CD_IMAGE),
+            ("picture", PICTURE_HD + PICTURE_VCD),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),
             ("idle-end", IDLE_AT_END.all()),

@@ -20,6 +20,14 @@ def parse_hwm_kb(text):
     return int(m.group(1)) if m else 0
 
 
+def parse_pss_kb(text):
+    """Pss of a /proc/PID/smaps_rollup text in kB (0 when absent): the
+    process's share of its memory, each shared page divided among the
+    processes that map it."""
+    m = re.search(r"^Pss:\s+(\d+) kB", text, re.M)
+    return int(m.group(1)) if m else 0
+
+
 def proc_stat(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -59,6 +67,18 @@ def tree_hwm_mb(pid):
         try:
             with open(f"/proc/{p}/status") as f:
                 total += parse_hwm_kb(f.read())
+        except OSError:
+            pass
+    return total / 1024
+
+
+def tree_pss_mb(pid):
+    """PSS of a process tree now (there is no peak PSS), in MB."""
+    total = 0
+    for p in tree(pid):
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                total += parse_pss_kb(f.read())
         except OSError:
             pass
     return total / 1024

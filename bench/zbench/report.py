@@ -5,7 +5,9 @@ import statistics
 from .figures import scale, scale_growth
 
 
-def fmt(v):
+def fmt(v, digits=None):
+    if digits is not None:
+        return f"{v:.{digits}f}"
     if isinstance(v, int) or float(v).is_integer() and abs(v) >= 100:
         return f"{v:.0f}"
     if abs(v) >= 100:
@@ -41,26 +43,37 @@ def derive_scale(med, na, sizes, names):
     return [growth, per_entry]
 
 
+# The column of the decoding floor: ffmpeg decoding and scaling the clip.
+FLOOR = "floor"
+
+
 def target_cell(fig, med):
     """The target for ours, and whether the medians meet it."""
     if fig.target is None:
         return ""
-    ok = fig.target.met(med.get((fig, "ours")), med.get((fig, "mpv")), med.get((fig, "vlc")))
+    ok = fig.target.met(med.get((fig, "ours")), med.get((fig, "mpv")), med.get((fig, "vlc")),
+                        med.get((fig, FLOOR)))
     return fig.target.text() + " " + ("" if ok is None else ("met" if ok else "MISSED"))
 
 
 def table_lines(figures, names, med):
+    """names: the program columns, the floor's among them when it was run.
+    Ours is set against mpv always, against VLC and the floor when they ran."""
+    refs = ["mpv"] + [n for n in ("vlc", FLOOR) if n in names]
     w0 = max(len(f.name) for f in figures) + 2
-    head = f"{'figure':<{w0}}" + "".join(f"{n:>10}" for n in names) + f"{'ours/mpv':>10}  target"
+    head = (f"{'figure':<{w0}}" + "".join(f"{n:>10}" for n in names)
+            + "".join(f"{'ours/' + r:>11}" for r in refs) + "  target")
     lines = [head, "-" * len(head)]
     for f in figures:
         row = f"{f.name:<{w0}}"
         for n in names:
             v = med.get((f, n))
-            row += f"{fmt(v):>10}" if v is not None else f"{'n/a':>10}"
-        o, m = med.get((f, "ours")), med.get((f, "mpv"))
-        ratio = f"{o / m:.2f}" if o is not None and m else "-"
-        lines.append(row + f"{ratio:>10}  {target_cell(f, med)}")
+            row += f"{fmt(v, f.digits):>10}" if v is not None else f"{'n/a':>10}"
+        o = med.get((f, "ours"))
+        for r in refs:
+            m = med.get((f, r))
+            row += f"{(f'{o / m:.{max(2, f.digits or 0)}f}' if o is not None and m else '-'):>11}"
+        lines.append(row + f"  {target_cell(f, med)}")
     return lines
 
 
@@ -89,5 +102,5 @@ def missing(figures, names, med):
 
 def values_lines(results):
     """Every launch's value, for a look at the spread behind each median."""
-    return [f"{f.name} | {p} | " + " ".join(fmt(v) for v in vs)
+    return [f"{f.name} | {p} | " + " ".join(fmt(v, f.digits) for v in vs)
             for (f, p), vs in sorted(results.items(), key=lambda kv: (kv[0][0].name, kv[0][1]))]

@@ -8,15 +8,18 @@ import time
 
 from . import figures as F
 from . import report
-from .config import LOGS, OUT
+from .config import LOGS, OUT, WIN_H, WIN_W
+from .floor import cpu_of_run, floor_argv
 from .host import Xvfb, build, ensure_bench_user, ensure_deps, machine_line
 from .logline import LogLines
 from .media import make_media
 from .ours import Ours
 from .peers import Ffplay, Mpv, Vlc
 from .picture import magenta_share, picture_rect, read_code
-from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns
+from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns, tree_pss_mb
 from .programs import NotApplicable, Run
+from .quality import (compare_argv, content_box, crop, matrix_for, parse_psnr, parse_ssim,
+                      reference_argv)
 from .seeks import paused_targets, playing_targets
 
 
@@ -27,6 +30,9 @@ class Bench:
         self.na = {}            # (Figure, prog) -> reason
         self.counter = 0
         self.known = {f for _, figs in F.table(args.scale) for f in figs}
+        # The size ours scaled each clip's picture to (its engine window),
+        # which the decoding floor scales to as well.
+        self.shown = {}
         # Read before anything starts: a header that no longer declares the
         # lines fails here, not after minutes of runs.
         self.loglines = LogLines.load()
@@ -92,11 +98,15 @@ class Bench:
             if first_frame:
                 self.record(first_frame, prog.name, ff * 1000)
             c0, x0 = tree_cpu(run.proc.pid), self.xvfb.cpu()
+            if prog.name == "ours":
+                rect = prog.video_rect(self.xvfb.x)
+                if rect:
+                    self.shown[figs] = tuple(rect[2:4])
             time.sleep(dur)
             if not run.alive():
                 raise NotApplicable("exited while playing")
             c1, x1 = tree_cpu(run.proc.pid), self.xvfb.cpu()
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
             dropped = prog.dropped(run)
         finally:
             run.stop()
@@ -106,6 +116,7 @@ class Bench:
         self.record(figs.cpu, prog.name, c1 - c0)
         self.record(figs.xvfb, prog.name, x1 - x0)
         self.record(figs.rss, prog.name, rss)
+        self.record(figs.pss, prog.name, pss)
         if dropped is None:
             self.mark_na(figs.dropped, prog.name, "not observable from outside")
         else:
@@ -136,12 +147,84 @@ class Bench:
             if not run.alive():
                 raise NotApplicable("exited while playing")
             c1 = tree_cpu(run.proc.pid)
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
         finally:
             run.stop()
-        cpu, rss_fig = F.AUDIO_CD_IMAGE
+        cpu, rss_fig, pss_fig = F.AUDIO_CD_IMAGE
         self.record(cpu, prog.name, c1 - c0)
         self.record(rss_fig, prog.name, rss)
+        self.record(pss_fig, prog.name, pss)
+
+    # The frame of the quality figure: mid-way between two of the HD clip's
+    # keyframes, so it is decoded from others.  Every clip is made at 25 fps.
+    PICTURE_AT, PICTURE_FPS = 5.0, 25
+    # clip, its picture's height (which decides its colour matrix), figures
+    PICTURE_CLIPS = (("hd", 1080, F.PICTURE_HD), ("vcd", 288, F.PICTURE_VCD))
+
+    def _still(self, run, rect, before=None, timeout=5.0):
+        """A grab of rect once it differs from before (when given) and has
+        stayed the same for 0.3 s: the frame asked for, fully drawn."""
+        x = self.xvfb.x
+        end = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < end:
+            if not run.alive():
+                raise NotApplicable("exited before the frame was shown")
+            now = x.grab(*rect)
+            if now != before and now == last:
+                return now
+            last = now if now != before else None
+            time.sleep(0.3)
+        raise NotApplicable("the chosen frame was not shown still")
+
+    def sc_picture(self, prog):
+        # Ours: its media device, opened paused (bench/seekprobe), given an
+        # exact seek; mpv: opened paused at the same time.  VLC and ffplay
+        # cannot be put on a chosen frame while paused from outside.
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("cannot be shown a chosen frame while paused from outside")
+        for clip, height, (ssim_fig, psnr_fig) in self.PICTURE_CLIPS:
+            if prog.name == "ours":
+                run = prog.seek_launch(self, [self.media[clip]])
+            else:
+                run = self.launch(prog, [self.media[clip]], ("--pause", f"--start={self.PICTURE_AT:g}"),
+                                  tag="picture")
+            try:
+                prog.attach(run)
+                _, rect = self.wait_first_frame(run)
+                before = None
+                if prog.name == "ours":
+                    time.sleep(0.3)
+                    before = self.xvfb.x.grab(*rect)
+                    prog.seek(run, self.PICTURE_AT, 0)
+                data = self._still(run, rect, before)
+            finally:
+                run.stop()
+            ssim, psnr = self._compare(prog, clip, matrix_for(height), data, rect[3])
+            self.record(ssim_fig, prog.name, ssim)
+            self.record(psnr_fig, prog.name, psnr)
+            self.settle()
+
+    def _compare(self, prog, clip, matrix, data, h):
+        """(SSIM, PSNR) of a grab against the clip's frame scaled with lanczos
+        to the size it was shown at; both pictures are kept in the logs."""
+        w = len(data) // 4 // h
+        box = content_box(data, w, h)
+        if box is None:
+            raise NotApplicable("the grab is black")
+        size = box[2:]
+        stem = os.path.join(LOGS, f"picture-{clip}-{prog.name}-{self.counter:03d}-{size[0]}x{size[1]}")
+        with open(stem + ".shown.bgr0", "wb") as f:
+            f.write(crop(data, w, box))
+        frame = round(self.PICTURE_AT * self.PICTURE_FPS)
+        subprocess.run(reference_argv(self.media[clip], frame, size, matrix, stem + ".lanczos.bgr0"),
+                       check=True)
+        out = subprocess.run(compare_argv(size, stem + ".shown.bgr0", stem + ".lanczos.bgr0"),
+                             capture_output=True, text=True).stderr
+        ssim, psnr = parse_ssim(out), parse_psnr(out)
+        if ssim is None or psnr is None:
+            raise NotApplicable("ffmpeg gave no SSIM or PSNR")
+        return ssim, psnr
 
     def sc_startup(self, prog):
         run = self.launch(prog, [], prog.startup_extra(), tag="startup")
@@ -287,13 +370,14 @@ class Bench:
         try:
             ff, _ = self.wait_first_frame(run, timeout=60)
             time.sleep(0.3)
-            rss = tree_hwm_mb(run.proc.pid)
+            rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
         finally:
             if pinger:
                 pinger.stop()
             run.stop()
         self.record(figs.first_plays, prog.name, ff * 1000)
         self.record(figs.rss, prog.name, rss)
+        self.record(figs.pss, prog.name, pss)
         stalls = (figs.stall_appending, figs.stall_first_open)
         if not pinger or not pinger.answers:
             for f in stalls:
@@ -312,6 +396,35 @@ class Bench:
         if in_open:
             self.record(figs.stall_first_open, prog.name, max(in_open))
 
+    def sc_floor(self, fig, clip, size_of):
+        """The decoding floor of a playback scenario: ffmpeg decoding the clip
+        for the playback window (and scaling its picture to the size ours
+        showed it at) into a null output, as fast as it can, less the same
+        run stopped at 0 s: its start-up and probing, which the players'
+        figures leave out too."""
+        size = None
+        if size_of is not None:
+            size = self.shown.get(size_of, (WIN_W, WIN_H))
+        self.counter += 1
+        log = os.path.join(LOGS, f"{self.counter:03d}-floor-{clip}.log")
+        cpu = {}
+        try:
+            for secs in (0, self.args.play_seconds):
+                argv = floor_argv(self.media[clip], secs, self.args.floor_threads, size)
+                cpu[secs] = cpu_of_run(argv, log)
+        except (OSError, RuntimeError) as e:
+            raise NotApplicable(str(e))
+        with open(log, "a") as f:
+            f.write(" ".join(argv) + "\n" + "".join(f"CPU of -t {k:g}: {v:.3f} s\n" for k, v in cpu.items()))
+        self.record(fig, report.FLOOR, max(0.0, cpu[self.args.play_seconds] - cpu[0]))
+
+    def floors(self):
+        """Scenario name -> (figure, clip, figures whose shown size it takes)."""
+        return {"playback": (F.PLAYBACK.cpu, "hd", F.PLAYBACK),
+                "videocd": (F.VIDEO_CD.cpu, "vcd", F.VIDEO_CD),
+                "videocd-image": (F.VIDEO_CD_IMAGE.cpu, "vcd", F.VIDEO_CD_IMAGE),
+                "audiocd-image": (F.AUDIO_CD_IMAGE[0], "audiocd_wav", None)}
+
     # ------------------------------------------------------------------ run
     def runners(self):
         """Scenario name -> what runs it for one program."""
@@ -319,6 +432,7 @@ class Bench:
              "videocd": lambda p: self.sc_playback(p, "vcd", "video CD", F.VIDEO_CD),
              "videocd-image": self.sc_videocd_image,
              "audiocd-image": self.sc_audio_cd_image,
+             "picture": self.sc_picture,
              "startup": self.sc_startup,
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,
@@ -347,6 +461,7 @@ class Bench:
         if a.programs:
             progs = [p for p in progs if p.name in a.programs.split(",")]
         runners = self.runners()
+        floors = self.floors()
         self.figures = []
         t_start = time.monotonic()
         try:
@@ -363,6 +478,11 @@ class Bench:
                             for f in figs:
                                 self.mark_na(f, p.name, str(e))
                         self.settle()
+                    if name in floors:
+                        try:
+                            self.sc_floor(*floors[name])
+                        except NotApplicable as e:
+                            print(f"  {name}, floor: {e}", file=sys.stderr, flush=True)
                 print(f"  {name}: {time.monotonic() - t:.1f} s", file=sys.stderr, flush=True)
         finally:
             self.xvfb.stop()
@@ -380,7 +500,8 @@ class Bench:
         print(f"mode: {'quick (1 run each)' if a.quick else f'{a.reps} runs each, medians'}"
               f"; playback {a.play_seconds:g} s, idle {a.idle_seconds:g} s, "
               f"{a.seeks} seeks; elapsed {elapsed:.0f} s")
-        print("\n".join(report.table_lines(figures, names, med)))
+        columns = names + ([report.FLOOR] if any(p == report.FLOOR for _, p in med) else [])
+        print("\n".join(report.table_lines(figures, columns, med)))
         print()
         with open(os.path.join(OUT, "last-run.txt"), "w") as out:
             out.write("".join(line + "\n" for line in report.values_lines(self.results)))
