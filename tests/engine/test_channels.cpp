@@ -2,6 +2,7 @@
 // writes: a stereo clip with a different tone on each side is played into a
 // WAV file and the energy of each tone is read on each output channel.
 #include "platform/mci/mci.h"
+#include "support/wavtones.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,69 +19,7 @@ namespace {
 
 constexpr double kLeftTone = 440, kRightTone = 1000;
 
-struct Wav
-{
-    int rate = 0;
-    std::vector<double> left, right;
-};
-
-std::uint32_t le32(const char *p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// 16-bit stereo PCM; a data chunk whose size was never filled in runs to the end.
-Wav readWav(const QString &path)
-{
-    Wav wav;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return wav;
-    const QByteArray all = f.readAll();
-    int channels = 0;
-    for (qsizetype at = 12; at + 8 <= all.size();) {
-        const QByteArray id = all.mid(at, 4);
-        const std::uint32_t size = le32(all.constData() + at + 4);
-        const qsizetype body = at + 8;
-        if (id == "fmt " && body + 16 <= all.size()) {
-            channels = static_cast<unsigned char>(all[body + 2]);
-            wav.rate = int(le32(all.constData() + body + 4));
-        } else if (id == "data") {
-            const qsizetype end = (size == 0 || body + qsizetype(size) > all.size())
-                                      ? all.size()
-                                      : body + qsizetype(size);
-            if (channels != 2)
-                return Wav{};
-            for (qsizetype i = body; i + 4 <= end; i += 4) {
-                std::int16_t l, r;
-                std::memcpy(&l, all.constData() + i, 2);
-                std::memcpy(&r, all.constData() + i + 2, 2);
-                wav.left.push_back(l / 32768.0);
-                wav.right.push_back(r / 32768.0);
-            }
-            return wav;
-        }
-        at = body + qsizetype(size) + (size & 1);
-    }
-    return wav;
-}
-
-// Amplitude of the tone at frequency in samples (Goertzel).
-double toneAmplitude(const std::vector<double> &samples, int rate, double frequency)
-{
-    const double w = 2 * M_PI * frequency / rate;
-    const double coeff = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (double x : samples) {
-        const double s = x + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-    return samples.empty() ? 0 : 2 * std::sqrt(std::max(power, 0.0)) / samples.size();
-}
+using testtools::Wav;
 
 class ChannelsTest : public ::testing::Test
 {
@@ -132,7 +69,7 @@ protected:
             15000));
         MCI_GENERIC_PARMS close;
         EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT, &close), 0u);
-        return readWav(out);
+        return testtools::ReadWav(out);
     }
 
     static void send(const std::vector<const char *> &strings)
@@ -145,16 +82,16 @@ protected:
     static void expectTones(const Wav &wav, double onLeft, double onRight)
     {
         ASSERT_GT(wav.rate, 0);
+        ASSERT_EQ(wav.channels.size(), 2u) << "not a stereo WAV";
         // Measured away from the clip's edges.
-        ASSERT_GT(wav.left.size(), size_t(wav.rate));
-        const size_t from = wav.rate / 2, to = wav.left.size() - wav.rate / 10;
-        const std::vector<double> outputs[] = {
-            std::vector<double>(wav.left.begin() + from, wav.left.begin() + to),
-            std::vector<double>(wav.right.begin() + from, wav.right.begin() + to)};
+        const size_t samples = wav.channels[0].size();
+        ASSERT_GT(samples, size_t(wav.rate));
+        const size_t from = wav.rate / 2, to = samples - wav.rate / 10;
         const double expected[] = {onLeft, onRight};
         for (int side = 0; side < 2; ++side) {
             for (double tone : {kLeftTone, kRightTone}) {
-                const double a = toneAmplitude(outputs[side], wav.rate, tone);
+                const double a =
+                    testtools::ToneAmplitude(wav.channels[side], wav.rate, tone, from, to);
                 if (tone == expected[side])
                     EXPECT_GT(a, 0.08) << "side " << side << " tone " << tone;
                 else

@@ -39,11 +39,13 @@ Wav ParseWav(const QByteArray &all)
                                       ? all.size()
                                       : body + qsizetype(size);
             const qsizetype frame = 2 * channels;
+            wav.channels.resize(channels);
             for (qsizetype i = body; i + frame <= end; i += frame) {
                 double sum = 0;
                 for (int c = 0; c < channels; ++c) {
                     std::int16_t v;
                     std::memcpy(&v, all.constData() + i + 2 * c, 2);
+                    wav.channels[c].push_back(v / 32768.0);
                     sum += v / 32768.0;
                 }
                 wav.mono.push_back(sum / channels);
@@ -63,14 +65,20 @@ Wav ReadWav(const QString &path)
 
 double ToneAmplitude(const Wav &wav, double frequency, std::size_t from, std::size_t to)
 {
-    to = std::min(to, wav.mono.size());
-    if (from >= to || wav.rate <= 0)
+    return ToneAmplitude(wav.mono, wav.rate, frequency, from, to);
+}
+
+double ToneAmplitude(const std::vector<double> &samples, int rate, double frequency,
+                     std::size_t from, std::size_t to)
+{
+    to = std::min(to, samples.size());
+    if (from >= to || rate <= 0)
         return 0;
-    const double w = 2 * M_PI * frequency / wav.rate;
+    const double w = 2 * M_PI * frequency / rate;
     const double coeff = 2 * std::cos(w);
     double s1 = 0, s2 = 0;
     for (std::size_t i = from; i < to; ++i) {
-        const double s = wav.mono[i] + coeff * s1 - s2;
+        const double s = samples[i] + coeff * s1 - s2;
         s2 = s1;
         s1 = s;
     }

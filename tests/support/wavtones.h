@@ -12,7 +12,8 @@ namespace testtools {
 struct Wav
 {
     int rate = 0;
-    std::vector<double> mono; // the channels averaged, -1 to 1
+    std::vector<std::vector<double>> channels; // each channel's samples, -1 to 1
+    std::vector<double> mono;                  // the channels averaged
 };
 
 // A WAV file's or buffer's samples; a data chunk whose size was never filled
@@ -21,6 +22,9 @@ Wav ParseWav(const QByteArray &bytes);
 Wav ReadWav(const QString &path);
 
 // Amplitude of the tone at `frequency` in samples [from, to) (Goertzel).
+double ToneAmplitude(const std::vector<double> &samples, int rate, double frequency,
+                     std::size_t from = 0, std::size_t to = SIZE_MAX);
+// The same in the channels averaged.
 double ToneAmplitude(const Wav &wav, double frequency, std::size_t from = 0,
                      std::size_t to = SIZE_MAX);
 
