@@ -27,6 +27,9 @@ class Ours(Program):
                  # An empty optical drive, so the disc monitor polls as it does
                  # on a machine with a CD-ROM drive: its cost is in every figure.
                  ZANTOR_CDROM=os.path.join(TMP, "no-disc.cue"))
+        # Engine options to try, from the bench's own environment.
+        if os.environ.get("ZANTOR_ENGINE_OPTIONS"):
+            e["ZANTOR_ENGINE_OPTIONS"] = os.environ["ZANTOR_ENGINE_OPTIONS"]
         return e
 
     # The player logs the frames its engine dropped when it closes the

@@ -134,6 +134,14 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         m_lib->set_option_string(m_mpv, engine::kAo,
                                  outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
     }
+    // ZANTOR_ENGINE_OPTIONS="name=value,..." sets engine options over these,
+    // for trying one out without a rebuild.
+    for (const QByteArray &pair : qgetenv("ZANTOR_ENGINE_OPTIONS").split(',')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0)
+            m_lib->set_option_string(m_mpv, pair.left(eq).constData(),
+                                     pair.mid(eq + 1).constData());
+    }
     // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
     if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
         m_lib->set_option_string(m_mpv, engine::kTerminal, "yes");
