@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -46,7 +47,11 @@ QColor BtnHighlight(const QPalette &p)
 
 QPixmap LoadGlyph(const QString &name)
 {
-    QImage image(QStringLiteral(":/mediabar/") + name);
+    // Read as BMP without asking the image plugins to guess: at start-up
+    // their load would wait for the engine's, which holds the dynamic loader.
+    QImageReader reader(QStringLiteral(":/mediabar/") + name, "BMP");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

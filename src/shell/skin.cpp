@@ -4,22 +4,36 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImageReader>
 
 #include <cmath>
 
 namespace skin {
 
+namespace {
+
+// Read as PNG without asking the image plugins to guess: at start-up their
+// load would wait for the engine's, which holds the dynamic loader.
+QImage ReadPng(const QString &path)
+{
+    QImageReader reader(path, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
 QPixmap Picture(const QString &name, qreal devicePixelRatio)
 {
     const QString base = QStringLiteral(":/skin/") + name;
     if (devicePixelRatio >= 1.5) {
-        QPixmap fine(base + QStringLiteral("@2x.png"));
+        QPixmap fine = QPixmap::fromImage(ReadPng(base + QStringLiteral("@2x.png")));
         if (!fine.isNull()) {
             fine.setDevicePixelRatio(2);
             return fine;
         }
     }
-    return QPixmap(base + QStringLiteral(".png"));
+    return QPixmap::fromImage(ReadPng(base + QStringLiteral(".png")));
 }
 
 QFont FittedFont(QFont font, const QString &text, int width)
