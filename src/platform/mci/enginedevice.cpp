@@ -4,6 +4,7 @@
 #include "engineerrors.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
+#include "hwdecode.h"
 #include "mcilog.h"
 #include "mediasource.h"
 #include "subtitles.h"
@@ -42,7 +43,6 @@ const char *const kOptions[][2] = {
     {engine::kIdle, "yes"},
     {engine::kKeepOpen, "yes"},
     {engine::kPause, "yes"},
-    {engine::kHwdec, "auto-safe"},
     {engine::kAudioFallbackToNull, "yes"},
     {engine::kHrSeek, "yes"},
     {engine::kHrSeekDemuxerOffset, "1"},
@@ -134,6 +134,7 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         m_lib->set_option_string(m_mpv, engine::kAo,
                                  outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
     }
+    m_lib->set_option_string(m_mpv, engine::kHwdec, hardwareDecoding());
     // ZANTOR_ENGINE_OPTIONS="name=value,..." sets engine options over these,
     // for trying one out without a rebuild.
     for (const QByteArray &pair : qgetenv("ZANTOR_ENGINE_OPTIONS").split(',')) {
