@@ -8,9 +8,16 @@
 
 TVolumeControl::TVolumeControl(QObject *parent) : QObject(parent)
 {
+    // The level changes only through waveout, which tells of every change:
+    // the refresh tick is armed by a change rather than running all the time,
+    // so an idle player is not woken twice a second for nothing.
     m_timer.setInterval(kRefreshMs);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TVolumeControl::refresh);
-    m_timer.start();
+    connect(waveout::Notifier::instance(), &waveout::Notifier::changed, this, [this] {
+        if (!m_timer.isActive())
+            m_timer.start();
+    });
 }
 
 void TVolumeControl::SetWaveTrackBar(TSlider *slider)
