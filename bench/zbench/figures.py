@@ -91,7 +91,7 @@ class Figure:
 
 
 CPU = Relative(1.05, below_vlc=True, floor=1.1)
-RSS = Relative(plus=20, unit="MB", below_vlc=True)
+RSS = Relative(plus=15, unit="MB", below_vlc=True)
 SAME_AS_MPV = Relative(1.1)
 
 
@@ -154,17 +154,17 @@ def scale_growth(lo, hi):
 
 
 PLAYBACK = _playback("playback")
-FIRST_FRAME = Figure("first frame", "ms", SAME_AS_MPV)
+FIRST_FRAME = Figure("first frame", "ms", Relative(1.1, below_vlc=True))
 VIDEO_CD = _playback("video CD")
 # The same track read from a video CD image through the player's sector reader,
 # against mpv playing it as a file: what the reader costs.
 VIDEO_CD_IMAGE = _playback("video CD image", Relative(1.05, floor=1.1),
-                           Relative(plus=20, unit="MB"))
+                           Relative(plus=15, unit="MB"))
 # An audio CD image's first track read through the player's CD audio device,
 # against mpv playing the same samples as a WAV file.
 # Its floor, decoding the WAV file, is next to nothing: shown, not a target.
 AUDIO_CD_IMAGE = [Figure("audio CD image: CPU", "s", Relative(1.05)),
-                  Figure("audio CD image: peak RSS", "MB", Relative(plus=20, unit="MB")),
+                  Figure("audio CD image: peak RSS", "MB", Relative(plus=15, unit="MB")),
                   _pss("audio CD image")]
 # A paused frame of the HD and the video CD clip as shown, against ffmpeg's
 # lanczos scaling of the same frame to the same size: higher is closer.  The
@@ -175,9 +175,18 @@ PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", target=AtLeast(0
 PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.928),
                       digits=4),
                Figure("picture video CD: PSNR", "dB", suffix="(vs lanczos)")]
+# A sound file played alone and with a lyrics file beside it (ours draws the
+# lines; mpv is given the same files), then paused with the lyrics showing.
+# The lyrics' cost is ours with them less ours without, per 10 s of playing.
+SOUND = Figure("sound file: CPU", "s", Relative(1.05))
+SOUND_LYRICS = Figure("sound file with lyrics: CPU", "s")
+LYRICS_COST = Figure("lyrics: added CPU", "s", Absolute(0.1, "s"), suffix="per 10 s",
+                     mpv_optional=True)
 START_UP = Figure("start-up", "ms", Relative(1.0))
-IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.5, unit="ms/s", cap=5)),
+IDLE_PAUSED = Idle(Figure("idle paused: CPU", "ms/s", Relative(1.0, unit="ms/s", cap=5)),
                    Figure("idle paused: Xvfb CPU", "ms/s"))
+IDLE_LYRICS = Idle(Figure("idle paused, lyrics shown: CPU", "ms/s", IDLE_PAUSED.cpu.target),
+                   Figure("idle paused, lyrics shown: Xvfb CPU", "ms/s"))
 IDLE_AT_END = Idle(Figure("idle at end: CPU", "ms/s"), Figure("idle at end: Xvfb CPU", "ms/s"))
 SEEK = Figure("seek", "ms", SAME_AS_MPV, suffix="(median of seeks)")
 SEEK_PLAYING = Figure("seek while playing", "ms",
@@ -193,6 +202,7 @@ def table(scale_sizes):
             ("videocd-image", VIDEO_CD_IMAGE.all()),
             ("audiocd-image", AUDIO_CD_IMAGE),
             ("picture", PICTURE_HD + PICTURE_VCD),
+            ("lyrics", [SOUND, SOUND_LYRICS, LYRICS_COST] + IDLE_LYRICS.all()),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),
             ("idle-end", IDLE_AT_END.all()),

@@ -101,6 +101,30 @@ def audio_cd_image(seconds=30):
     return cue, wav
 
 
+# A song's lyrics in GBK, as they usually come: a line every LYRIC_STEP seconds.
+LYRIC_STEP = 2
+
+
+def song_with_lyrics(seconds=40):
+    """A sound file alone and the same file with a GBK lyrics file beside it:
+    (plain, with_lyrics)."""
+    plain = os.path.join(MEDIA, "song", "song.mp3")
+    os.makedirs(os.path.dirname(plain), exist_ok=True)
+    ffmpeg(plain, "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=44100:duration={seconds}",
+           "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k")
+    folder = os.path.join(MEDIA, "song-lyrics")
+    os.makedirs(folder, exist_ok=True)
+    sung = os.path.join(folder, "歌曲.mp3")
+    if not os.path.exists(sung):
+        os.link(plain, sung)
+    lines = ["[ti:测试歌曲]", "[ar:歌手]"]
+    for i in range(0, seconds, LYRIC_STEP):
+        lines.append(f"[{i // 60:02d}:{i % 60:02d}.00]第{i // LYRIC_STEP + 1}句歌词，唱到{i}秒")
+    with open(os.path.join(folder, "歌曲.lrc"), "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("gb18030"))
+    return plain, sung
+
+
 def list_names(n):
     """Names of the play-list entries: hard links to one clip, of a realistic length."""
     return [f"track {i:05d} of the long play list.mp4" for i in range(n)]
@@ -120,6 +144,7 @@ def make_media(scale_sizes):
            "-vf", BOX, "-target", "pal-vcd", "-f", "vcd")
     m["vcd_image"] = video_cd_image(m["vcd"])
     m["audiocd_image"], m["audiocd_wav"] = audio_cd_image()
+    m["song"], m["song_lyrics"] = song_with_lyrics()
     m["seek"] = os.path.join(MEDIA, "seek60.mp4")
     ffmpeg(m["seek"], "-f", "lavfi", "-i",
            f"testsrc2=size={SEEK_W}x{SEEK_H}:rate={SEEK_FPS}:duration={SEEK_SECONDS}",

@@ -155,6 +155,41 @@ class Bench:
         self.record(rss_fig, prog.name, rss)
         self.record(pss_fig, prog.name, pss)
 
+    def _sound_cpu(self, prog, clip, tag, idle=None):
+        """CPU seconds of playing clip (sound only) for the play window; with
+        idle, then paused and measured as the idle scenario is."""
+        run = self.launch(prog, [self.media[clip]], tag=tag)
+        try:
+            prog.attach(run)
+            time.sleep(1.5)  # started, the lyrics read and drawn
+            if not run.alive():
+                raise NotApplicable("exited before playing")
+            c0 = tree_cpu(run.proc.pid)
+            time.sleep(self.args.play_seconds)
+            if not run.alive():
+                raise NotApplicable("exited while playing")
+            c1 = tree_cpu(run.proc.pid)
+            if idle:
+                if not prog.pause(run):
+                    raise NotApplicable("could not pause")
+                time.sleep(1.0)
+                self._idle_measure(run, idle)
+        finally:
+            run.stop()
+        return c1 - c0
+
+    def sc_lyrics(self, prog):
+        # Ours shows the lyrics in its display; mpv plays the same files (it
+        # shows a lyrics file only over a video). VLC and ffplay add nothing.
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("shows no lyrics; the sound file alone is mpv's row")
+        plain = self._sound_cpu(prog, "song", "sound")
+        sung = self._sound_cpu(prog, "song_lyrics", "sound lyrics", F.IDLE_LYRICS)
+        self.record(F.SOUND, prog.name, plain)
+        self.record(F.SOUND_LYRICS, prog.name, sung)
+        if prog.name == "ours":
+            self.record(F.LYRICS_COST, prog.name, (sung - plain) * 10 / self.args.play_seconds)
+
     # The frame of the quality figure: mid-way between two of the HD clip's
     # keyframes, so it is decoded from others.  Every clip is made at 25 fps.
     PICTURE_AT, PICTURE_FPS = 5.0, 25
@@ -433,6 +468,7 @@ class Bench:
              "videocd-image": self.sc_videocd_image,
              "audiocd-image": self.sc_audio_cd_image,
              "picture": self.sc_picture,
+             "lyrics": self.sc_lyrics,
              "startup": self.sc_startup,
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,
