@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const lyrics::Lyrics l = lyrics::Parse(bytes);
     if (l.lines.size() > lyrics::kMaxLines)
         __builtin_trap();
@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     qint64 position = -l.offsetMs - 1;
     int line = lyrics::LineAt(l, position);
     for (int steps = 0; steps <= count; ++steps) {
-        const qint64 next = lyrics::NextChangeMs(l, position);
-        if (next < 0)
+        const auto change = lyrics::NextChangeMs(l, position);
+        if (!change)
             break;
+        const qint64 next = *change;
         if (next <= position || lyrics::LineAt(l, next - 1) != line)
             __builtin_trap();
         const int after = lyrics::LineAt(l, next);
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         position = next;
         line = after;
     }
-    if (lyrics::NextChangeMs(l, position) >= 0 || line != count - 1)
+    if (lyrics::NextChangeMs(l, position) || line != count - 1)
         __builtin_trap();
     return 0;
 }

@@ -71,9 +71,8 @@ void LyricsClock::Arm()
     const qint64 elapsed = m_sinceSync.elapsed();
     qint64 wait = kResyncMs - elapsed;
     const qint64 now = m_syncedMs + elapsed;
-    const qint64 next = lyrics::NextChangeMs(m_lyrics, now);
-    if (next >= 0)
-        wait = std::min(wait, next - now);
+    if (const auto next = lyrics::NextChangeMs(m_lyrics, now))
+        wait = std::min(wait, *next - now);
     m_timer.start(int(std::clamp<qint64>(wait, 1, kResyncMs)));
 }
 

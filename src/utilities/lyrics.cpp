@@ -224,12 +224,14 @@ int LineAt(const Lyrics &lyrics, qint64 positionMs)
     return int(after - lyrics.lines.begin()) - 1;
 }
 
-qint64 NextChangeMs(const Lyrics &lyrics, qint64 positionMs)
+std::optional<qint64> NextChangeMs(const Lyrics &lyrics, qint64 positionMs)
 {
     const qint64 t = positionMs + lyrics.offsetMs;
     const auto after = std::upper_bound(lyrics.lines.begin(), lyrics.lines.end(), t,
                                         [](qint64 v, const Line &l) { return v < l.timeMs; });
-    return after == lyrics.lines.end() ? -1 : after->timeMs - lyrics.offsetMs;
+    if (after == lyrics.lines.end())
+        return std::nullopt;
+    return after->timeMs - lyrics.offsetMs;
 }
 
 } // namespace lyrics

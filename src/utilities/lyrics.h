@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace lyrics {
@@ -49,8 +50,9 @@ Lyrics ReadFile(const QString &path);
 // before the first.
 int LineAt(const Lyrics &lyrics, qint64 positionMs);
 
-// The play position at which LineAt next changes, going on from positionMs;
-// -1 when it no longer does.
-qint64 NextChangeMs(const Lyrics &lyrics, qint64 positionMs);
+// The play position at which LineAt next changes, going on from positionMs
+// (before 0 when an offset moves the first line there); none when it no
+// longer does.
+std::optional<qint64> NextChangeMs(const Lyrics &lyrics, qint64 positionMs);
 
 } // namespace lyrics

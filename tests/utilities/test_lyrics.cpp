@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -126,12 +127,12 @@ TEST(Lyrics, LineAtAndNextChangeFollowTheOffset)
     {
         qint64 offset, position;
         int line;
-        qint64 next;
+        std::optional<qint64> next;
     };
     const Row rows[] = {
-        {0, 0, -1, 1000},   {0, 999, -1, 1000},     {0, 1000, 0, 2000},    {0, 2000, 2, 5000},
-        {0, 4999, 2, 5000}, {0, 5000, 3, -1},       {0, 999999, 3, -1},    {500, 500, 0, 1500},
-        {500, 4500, 3, -1}, {-300, 1000, -1, 1300}, {-300, 1300, 0, 2300},
+        {0, 0, -1, 1000},   {0, 999, -1, 1000},     {0, 1000, 0, 2000}, {0, 2000, 2, 5000},
+        {0, 4999, 2, 5000}, {0, 5000, 3, {}},       {0, 999999, 3, {}}, {500, 500, 0, 1500},
+        {500, 4500, 3, {}}, {-300, 1000, -1, 1300}, {1001, -5, -1, -1}, {-300, 1300, 0, 2300},
     };
     for (const Row &r : rows) {
         l.offsetMs = r.offset;
@@ -141,7 +142,7 @@ TEST(Lyrics, LineAtAndNextChangeFollowTheOffset)
             << "offset " << r.offset << " at " << r.position;
     }
     EXPECT_EQ(lyrics::LineAt(Lyrics{}, 1000), -1);
-    EXPECT_EQ(lyrics::NextChangeMs(Lyrics{}, 1000), -1);
+    EXPECT_EQ(lyrics::NextChangeMs(Lyrics{}, 1000), std::nullopt);
 }
 
 class LyricsFiles : public ::testing::Test
