@@ -28,7 +28,7 @@ struct Lyrics
 // Whatever is read stays within these, whatever the file holds.
 inline constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t kMaxLines = 20000;
-inline constexpr qsizetype kMaxTextChars = 500;
+inline constexpr qsizetype kMaxTextChars = 200;
 
 // The lyrics in a file's bytes: UTF-8 (with or without a byte order mark),
 // UTF-16 with its mark, and GB18030 (which covers GBK) where the bytes are
