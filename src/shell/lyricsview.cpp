@@ -63,12 +63,13 @@ bool LyricsView::eventFilter(QObject *watched, QEvent *event)
 void LyricsView::Follow()
 {
     const bool wanted = !m_clock->Lyrics().isEmpty();
-    if (wanted == isHidden())
+    if (wanted == isHidden()) {
         setVisible(wanted);
-    if (wanted) {
-        raise();
-        update();
+        if (wanted)
+            raise();
     }
+    if (wanted)
+        update();
 }
 
 void LyricsView::paintEvent(QPaintEvent *)
