@@ -1,6 +1,7 @@
 #include "lyrics.h"
 
-#include <QDir>
+#include "platform/names.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -182,22 +183,10 @@ QString FindBeside(const QString &mediaPath)
 {
     if (mediaPath.contains(QLatin1String("://")))
         return {};
-    const QFileInfo media(mediaPath);
-    if (!media.isFile())
+    if (!QFileInfo(mediaPath).isFile())
         return {};
-    const QString base = media.completeBaseName();
-    const QDir dir = media.absoluteDir();
-    QString other;
-    for (const QString &name : dir.entryList({QStringLiteral("*.lrc")}, QDir::Files)) {
-        if (name.size() != base.size() + 4)
-            continue;
-        const QStringView stem = QStringView(name).first(base.size());
-        if (stem == base)
-            return dir.filePath(name);
-        if (other.isEmpty() && stem.compare(base, Qt::CaseInsensitive) == 0)
-            other = dir.filePath(name);
-    }
-    return other;
+    // By the bytes of the names: a song named in GBK has its lyrics named so too.
+    return names::Beside(mediaPath, ".lrc");
 }
 
 Lyrics ReadFile(const QString &path)

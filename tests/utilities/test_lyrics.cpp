@@ -1,14 +1,18 @@
 // Lyrics files: what the reader makes of their bytes, which line is sung at a
 // position, and which file belongs to a song.
+#include "platform/names.h"
 #include "platform/qtprint.h"
 #include "utilities/lyrics.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -177,6 +181,27 @@ TEST_F(LyricsFiles, TheFileBesideASongIsFoundInAnyLetterCase)
 
     EXPECT_EQ(lyrics::FindBeside(dir.filePath("gone.mp3")), QString());
     EXPECT_EQ(lyrics::FindBeside(QStringLiteral("http://host/歌名.mp3")), QString());
+}
+
+TEST_F(LyricsFiles, ASongNamedInGbkFindsItsLyricsThroughItsAlias)
+{
+    // Both named in GBK ("歌名"), as files from older systems are; the song
+    // plays through the alias the player makes for such a name.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    for (const char *name : {"\xB8\xE8\xC3\xFB.mp3", "\xB8\xE8\xC3\xFB.LRC"}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "[00:01.00]x\n", 11), 11);
+        ::close(fd);
+    }
+    const QString song = names::FromBytes(folder + "\xB8\xE8\xC3\xFB.mp3");
+    ASSERT_TRUE(song.startsWith(runtime.path()));
+    const QString lrc = lyrics::FindBeside(song);
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(QFileInfo(lrc).fileName(), QStringLiteral("歌名.LRC"));
+    EXPECT_EQ(lyrics::ReadFile(lrc).lines.size(), 1u);
 }
 
 TEST_F(LyricsFiles, ReadingIsBoundedAndNeverWaitsOnWhatIsNotAFile)
