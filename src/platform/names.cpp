@@ -7,7 +7,10 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace names {
 
@@ -105,6 +108,48 @@ QString Shown(const QString &path)
         parts << text;
     }
     return parts.join(u'/');
+}
+
+QString Beside(const QString &path, QByteArrayView suffix)
+{
+    // The folder the file really lies in: an alias points there.
+    QByteArray real = QFile::encodeName(path);
+    const QString root = aliasRoot();
+    if (!root.isEmpty() && path.startsWith(root)) {
+        char target[4096];
+        const ssize_t n = ::readlink(real.constData(), target, sizeof target);
+        if (n > 0)
+            real = QByteArray(target, n);
+    }
+    const qsizetype slash = real.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : real.left(std::max<qsizetype>(slash, 1));
+    const QByteArray name = real.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray base = dot < 0 ? name : name.left(dot);
+
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return {};
+    QByteArray exact, other;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView n(entry->d_name);
+        if (n.size() != base.size() + suffix.size() ||
+            qstrnicmp(n.data() + base.size(), suffix.size(), suffix.data(), suffix.size()) != 0)
+            continue;
+        const QByteArrayView stem = n.first(base.size());
+        if (stem == base) {
+            exact = n.toByteArray();
+            break;
+        }
+        if (other.isEmpty() && qstrnicmp(stem.data(), stem.size(), base.data(), base.size()) == 0)
+            other = n.toByteArray();
+    }
+    ::closedir(dir);
+    const QByteArray found = exact.isEmpty() ? other : exact;
+    if (found.isEmpty())
+        return {};
+    return FromBytes(folder == "/" ? '/' + found : folder + '/' + found);
 }
 
 bool IsLossy(const QString &path)

@@ -19,6 +19,12 @@ QString FromBytes(const QByteArray &path);
 // GB18030 (which covers GBK) where not. Any other path is shown as it stands.
 QString Shown(const QString &path);
 
+// The file beside path (a path or an alias FromBytes made) named as it is up
+// to its last "." and then suffix, in any letter case; an exact name wins over
+// one that differs in case. Given as FromBytes gives a name (an alias where
+// it is not UTF-8); empty when there is none.
+QString Beside(const QString &path, QByteArrayView suffix);
+
 // True when the toolkit decoded a name with losses (a file dialog's listing
 // of a name that is not UTF-8): it holds the replacement character.
 bool IsLossy(const QString &path);

@@ -8,6 +8,8 @@
 #include "drops.h"
 #include "guard.h"
 #include "lossyname.h"
+#include "lyricsclock.h"
+#include "lyricsview.h"
 #include "mediafilter.h"
 #include "menucommand.h"
 #include "packs/aalabel.h"
@@ -21,6 +23,7 @@
 #include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
+#include "utilities/lyrics.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -267,6 +270,14 @@ void TMbFm::BuildLayout()
     m_kemMedia1->SetDeviceType(dtVCD);
     m_kemMedia1->SetDisplay(m_display ? static_cast<QWidget *>(m_display->Panel5()) : nullptr);
 
+    // A sound file's lyrics show where its picture would: in the display
+    // panel, and in the full-screen window.
+    m_lyrics = new shell::LyricsClock(m_kemMedia1, this);
+    if (m_display)
+        new shell::LyricsView(m_lyrics, m_display->Panel5());
+    if (m_fullScreen)
+        new shell::LyricsView(m_lyrics, m_fullScreen);
+
     // The disc monitor with the values the panel's design stores, applied in
     // their order after its own scan; armed at the end of FormCreate.
     m_kemCDDisk1 = new TKemCDDisk(this);
@@ -329,6 +340,7 @@ void TMbFm::PlayFile(const QString &fileName)
     const QString ext = upperExtension(fileName);
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
     m_kemMedia1->SetFileName(fileName);
+    m_lyrics->Clear();
     if (!OpenMedium())
         return;
     m_kemMedia1->Play();
@@ -336,6 +348,17 @@ void TMbFm::PlayFile(const QString &fileName)
         FitVideoToView();
     m_slider3->SetMaxValue(m_kemMedia1->Length());
     StartStatusTimer();
+    ShowLyrics(fileName);
+}
+
+void TMbFm::ShowLyrics(const QString &fileName)
+{
+    // A picture is never covered.
+    if (m_kemMedia1->HasVideo())
+        return;
+    const QString lrc = lyrics::FindBeside(fileName);
+    if (!lrc.isEmpty())
+        m_lyrics->Load(fileName, lyrics::ReadFile(lrc));
 }
 
 void TMbFm::FitVideoToView()

@@ -29,6 +29,9 @@ class TSlider;
 class TVolumeControl;
 class Txspf;
 class TWJLBFM;
+namespace shell {
+class LyricsClock;
+}
 
 class TMbFm : public QWidget
 {
@@ -103,6 +106,8 @@ public:
     // A medium is opening: commands from outside wait until it has.
     bool Opening() const { return m_opening; }
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
+    // The lyrics of the sound file playing, and the line sung now.
+    const shell::LyricsClock *Lyrics() const { return m_lyrics; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     TKemQUFm *KemQUFm1() const { return m_kemQUFm1; }
     const TKemAPIC *KemAPIC1() const { return &m_kemAPIC1; }
@@ -171,6 +176,8 @@ private:
     void BuildOtherMenus();
     // Fits the picture to the view that is checked, as every medium is shown.
     void FitVideoToView();
+    // A sound file's lyrics, when a lyrics file lies beside it.
+    void ShowLyrics(const QString &fileName);
     // Opens the medium named by the device's fields. While the engine waits
     // long (a slow address), the windows keep painting and only the power key
     // takes input. False when the open was given up because the program is
@@ -230,6 +237,7 @@ private:
              *m_kemBUTT7 = nullptr, *m_kemBUTT8 = nullptr;
     QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
+    shell::LyricsClock *m_lyrics = nullptr;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
     TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it

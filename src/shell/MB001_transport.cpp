@@ -6,6 +6,7 @@
 #include "controls/KemBUTTF.h"
 #include "guard.h"
 #include "listrules.h"
+#include "lyricsclock.h"
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
 #include "skin.h"
@@ -113,8 +114,10 @@ void TMbFm::StartStatusTimer()
 void TMbFm::KemBUTT3Click()
 {
     const TDeviceMode mode = m_kemMedia1->Mode();
-    if (mode == dmPlaying || mode == dmPaused)
+    if (mode == dmPlaying || mode == dmPaused) {
         m_kemMedia1->Pause();
+        m_lyrics->Sync();
+    }
 }
 
 void TMbFm::KemBUTT4Click()
@@ -123,6 +126,7 @@ void TMbFm::KemBUTT4Click()
     m_timer1->stop();
     m_statusTimer->stop();
     m_kemMedia1->Close();
+    m_lyrics->Clear();
 }
 
 void TMbFm::PlayAdjacent(bool (TMbFm::*advance)())
@@ -151,6 +155,7 @@ void TMbFm::MoveWhilePlaying(const std::function<void()> &reposition)
         return;
     reposition();
     m_kemMedia1->Play();
+    m_lyrics->Sync();
     AutoAdvance = true;
 }
 

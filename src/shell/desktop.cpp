@@ -8,6 +8,7 @@
 #include "forms.h"
 #include "guard.h"
 #include "launchcheck.h"
+#include "lyricsclock.h"
 #include "packs/slider.h"
 #include "platform/drives/audiodisc.h"
 #include "platform/drives/drives.h"
@@ -260,6 +261,17 @@ mpris::Status DesktopLink::Status()
         s.title = text.title;
     s.artist = text.performer;
     s.album = text.album;
+    // A song's lyrics file names it where nothing else does.
+    const LyricsClock *lyrics = panel->Lyrics();
+    if (!m_lastFile.isEmpty() && lyrics->MediaFile() == m_lastFile) {
+        const lyrics::Lyrics &song = lyrics->Lyrics();
+        if (text.title.isEmpty() && !song.title.isEmpty())
+            s.title = song.title;
+        if (s.artist.isEmpty())
+            s.artist = song.artist;
+        if (s.album.isEmpty())
+            s.album = song.album;
+    }
     s.playback = mode == dmPlaying  ? mpris::Status::Playing
                  : mode == dmPaused ? mpris::Status::Paused
                                     : mpris::Status::Stopped;

@@ -11,6 +11,7 @@
 #include "support/media.h"
 
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
@@ -106,6 +107,28 @@ TEST_F(Mpris, AnAudioCdTrackIsNamedByItsCdText)
         EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(),
                   QStringLiteral("Test Tones"));
     }
+}
+
+TEST_F(Mpris, ASongIsNamedByTheTagsOfItsLyricsFile)
+{
+    mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 0);
+    const QString song = file(QStringLiteral("song.mp3"));
+    QFile lrc(dir.filePath(QStringLiteral("song.lrc")));
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write("[ti:\xB8\xE8\xC3\xFB]\n[ar:\xB8\xE8\xCA\xD6]\n[al:\xD7\xA8\xBC\xAD]\n[00:01.00]x\n");
+    lrc.close();
+    panel()->PlayFile(song);
+    QVariantMap meta = client.metadata();
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("歌名"));
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+              QStringList{QStringLiteral("歌手")});
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("专辑"));
+
+    // The next medium has none: its own name again.
+    panel()->PlayFile(files[1]);
+    meta = client.metadata();
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("b.mpg"));
+    EXPECT_FALSE(meta.contains(QStringLiteral("xesam:artist")));
 }
 
 TEST_F(Mpris, TransportCallsGoThroughTheKeys)
