@@ -90,7 +90,15 @@ void TMbFm::Timer1Timer()
 
 void TMbFm::ShowPosition()
 {
-    if (m_kemMedia1->Mode() != dmPlaying)
+    const TDeviceMode mode = m_kemMedia1->Mode();
+    if (mode == dmPaused) {
+        // Nothing moves while paused: the single medium's tick stops rather
+        // than wake the player every second, and the pause key that resumes
+        // starts it again.
+        m_statusTimer->stop();
+        return;
+    }
+    if (mode != dmPlaying)
         return;
     const std::int32_t position = m_kemMedia1->Position();
     const std::int32_t t = position / kUnitsPerSecond;
@@ -117,6 +125,8 @@ void TMbFm::KemBUTT3Click()
     if (mode == dmPlaying || mode == dmPaused) {
         m_kemMedia1->Pause();
         m_lyrics->Sync();
+        if (mode == dmPaused)
+            StartStatusTimer(); // resumed: the display follows again
     }
 }
 

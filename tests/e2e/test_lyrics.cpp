@@ -3,12 +3,15 @@
 // on with the song, goes back with a seek made on the position slider with
 // the pointer, and keeps its menu and dragging; a song without lyrics leaves
 // the panel black.
+#include "controls/KemBUTTF.h"
 #include "media/KemMEDIAP.h"
+#include "packs/lcddisplay.h"
 #include "packs/slider.h"
 #include "shell/MB001.h"
 #include "shell/XSPFM.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/lyricsclock.h"
 #include "shell/lyricsview.h"
 #include "support/media.h"
 #include "x11/windowmanager.h"
@@ -164,6 +167,32 @@ TEST_F(LyricsOnScreen, TheLitLineFollowsTheSongAndASeekBack)
         << "after the seek back the first line is not lit; differs by "
         << LitDifference(first, again);
     EXPECT_GT(LitDifference(second, again), 100);
+}
+
+TEST_F(LyricsOnScreen, ThePauseKeyHoldsTheLineAndTheTimeAndResumesBoth)
+{
+    panel()->PlayFile(song);
+    QImage first;
+    ASSERT_TRUE(WaitFor([&] { return LitCount(first = LitRow()) > 50; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return positionMs() > 1000; }, 3000));
+    ASSERT_LT(positionMs(), 1800) << "too late to pause before the second line";
+
+    // Paused with a real click on the pause key: nothing moves on screen.
+    ClickAt(Centre(panel()->KemBUTT(3)));
+    ASSERT_TRUE(WaitFor([&] { return panel()->KemMedia1()->Mode() == dmPaused; }, 2000));
+    const int seconds = panel()->lcdd2()->Value();
+    const int line = panel()->Lyrics()->CurrentLine();
+    QTest::qWait(2000);
+    EXPECT_LT(LitDifference(first, LitRow()), 20) << "the line moved on while paused";
+    EXPECT_EQ(panel()->Lyrics()->CurrentLine(), line);
+    EXPECT_EQ(panel()->lcdd2()->Value(), seconds) << "the time moved on while paused";
+
+    // Resumed with the same key: the time and the line follow the song again.
+    ClickAt(Centre(panel()->KemBUTT(3)));
+    EXPECT_TRUE(WaitFor([&] { return panel()->lcdd2()->Value() > seconds; }, 2500))
+        << "the time stands at " << panel()->lcdd2()->Value();
+    EXPECT_TRUE(WaitFor([&] { return panel()->Lyrics()->CurrentLine() > line; }, 2500))
+        << "the second line was never lit";
 }
 
 TEST_F(LyricsOnScreen, ThePanelKeepsItsMenuAndDraggingOverTheLyrics)

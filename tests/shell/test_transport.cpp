@@ -348,6 +348,20 @@ TEST_F(TransportTest, ASingleFileShowsItsPositionButNeverAdvancesTheList)
     QMetaObject::invokeMethod(panel()->StatusTimer(), "timeout");
     EXPECT_EQ(mci.calls(MCI_OPEN).size(), opens);
 
+    // Paused, the tick stops; the pause key that resumes starts it again
+    // and the display follows at once from there.
+    mci.setMode(MCI_MODE_PAUSE);
+    QMetaObject::invokeMethod(panel()->StatusTimer(), "timeout");
+    EXPECT_FALSE(panel()->StatusTimer()->isActive());
+    panel()->KemBUTT3Click();
+    ASSERT_NE(mci.last(MCI_RESUME), nullptr);
+    ASSERT_TRUE(panel()->StatusTimer()->isActive());
+    mci.setMode(MCI_MODE_PLAY);
+    mci.setStatus(MCI_STATUS_POSITION, 25 * 61); // 1:01
+    QMetaObject::invokeMethod(panel()->StatusTimer(), "timeout");
+    EXPECT_EQ(panel()->lcdd1()->Value(), 1);
+    EXPECT_EQ(panel()->lcdd2()->Value(), 1);
+
     // Playing the list hands the display back to the list timer.
     panel()->PlayPlayList();
     EXPECT_TRUE(panel()->Timer1()->isActive());
