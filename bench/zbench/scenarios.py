@@ -136,10 +136,22 @@ class Bench:
         # plays the same samples as a WAV file. Both play sound only.
         if prog.name not in ("ours", "mpv"):
             raise NotApplicable("plays no audio CD image; mpv's WAV file is the reference")
-        clip = self.media["audiocd_image" if prog.name == "ours" else "audiocd_wav"]
-        run = self.launch(prog, [clip], tag="audio CD image")
+        clip = "audiocd_image" if prog.name == "ours" else "audiocd_wav"
+        cpu, rss, pss = self._play_sound(prog, clip, "audio CD image")
+        cpu_fig, rss_fig, pss_fig = F.AUDIO_CD_IMAGE
+        self.record(cpu_fig, prog.name, cpu)
+        self.record(rss_fig, prog.name, rss)
+        self.record(pss_fig, prog.name, pss)
+
+    def _play_sound(self, prog, clip, tag, idle=None):
+        """(CPU seconds, peak RSS, PSS) of playing clip, sound only, for the
+        play window from 1.5 s after the launch (past the first reads, the
+        lyrics read and drawn); with idle, then paused and measured as the
+        idle scenario is."""
+        run = self.launch(prog, [self.media[clip]], tag=tag)
         try:
-            time.sleep(1.5)  # started, past the first reads
+            prog.attach(run)
+            time.sleep(1.5)
             if not run.alive():
                 raise NotApplicable("exited before playing")
             c0 = tree_cpu(run.proc.pid)
@@ -148,27 +160,6 @@ class Bench:
                 raise NotApplicable("exited while playing")
             c1 = tree_cpu(run.proc.pid)
             rss, pss = tree_hwm_mb(run.proc.pid), tree_pss_mb(run.proc.pid)
-        finally:
-            run.stop()
-        cpu, rss_fig, pss_fig = F.AUDIO_CD_IMAGE
-        self.record(cpu, prog.name, c1 - c0)
-        self.record(rss_fig, prog.name, rss)
-        self.record(pss_fig, prog.name, pss)
-
-    def _sound_cpu(self, prog, clip, tag, idle=None):
-        """CPU seconds of playing clip (sound only) for the play window; with
-        idle, then paused and measured as the idle scenario is."""
-        run = self.launch(prog, [self.media[clip]], tag=tag)
-        try:
-            prog.attach(run)
-            time.sleep(1.5)  # started, the lyrics read and drawn
-            if not run.alive():
-                raise NotApplicable("exited before playing")
-            c0 = tree_cpu(run.proc.pid)
-            time.sleep(self.args.play_seconds)
-            if not run.alive():
-                raise NotApplicable("exited while playing")
-            c1 = tree_cpu(run.proc.pid)
             if idle:
                 if not prog.pause(run):
                     raise NotApplicable("could not pause")
@@ -176,15 +167,15 @@ class Bench:
                 self._idle_measure(run, idle)
         finally:
             run.stop()
-        return c1 - c0
+        return c1 - c0, rss, pss
 
     def sc_lyrics(self, prog):
         # Ours shows the lyrics in its display; mpv plays the same files (it
         # shows a lyrics file only over a video). VLC and ffplay add nothing.
         if prog.name not in ("ours", "mpv"):
             raise NotApplicable("shows no lyrics; the sound file alone is mpv's row")
-        plain = self._sound_cpu(prog, "song", "sound")
-        sung = self._sound_cpu(prog, "song_lyrics", "sound lyrics", F.IDLE_LYRICS)
+        plain = self._play_sound(prog, "song", "sound")[0]
+        sung = self._play_sound(prog, "song_lyrics", "sound lyrics", F.IDLE_LYRICS)[0]
         self.record(F.SOUND, prog.name, plain)
         self.record(F.SOUND_LYRICS, prog.name, sung)
         if prog.name == "ours":
