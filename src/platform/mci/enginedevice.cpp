@@ -171,12 +171,16 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         entries << m_streams.add(std::move(stream.reader), stream.name);
         qCDebug(lcMci) << "reading through the drive layer:" << entries.first();
     }
-    for (int i = 0; i < entries.size(); ++i) {
-        const QByteArray name = entries[i].toUtf8();
-        const char *args[] = {engine::kCmdLoadfile, name.constData(),
-                              i == 0 ? engine::kLoadReplace : engine::kLoadAppend, nullptr};
+    // The whole list is in before the first entry starts: an entry that
+    // fails at once would otherwise leave the engine idle before the next
+    // one was appended, and the list would end there.
+    for (const QString &entry : entries) {
+        const QByteArray name = entry.toUtf8();
+        const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend, nullptr};
         m_lib->command(m_mpv, args);
     }
+    const char *play[] = {engine::kCmdPlaylistPlayIndex, "0", nullptr};
+    m_lib->command(m_mpv, play);
 
     // Wait until the medium is open with its decoders chosen, or fails. The
     // first picture is not waited for: the caller places the window first,

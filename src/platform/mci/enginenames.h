@@ -51,8 +51,8 @@ inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count"
 
 // Commands and their arguments
 inline constexpr const char *kCmdLoadfile = "loadfile";
-inline constexpr const char *kLoadReplace = "replace";
 inline constexpr const char *kLoadAppend = "append";
+inline constexpr const char *kCmdPlaylistPlayIndex = "playlist-play-index";
 inline constexpr const char *kCmdSeek = "seek";
 inline constexpr const char *kSeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *kCmdFrameStep = "frame-step";
