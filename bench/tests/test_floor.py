@@ -35,3 +35,6 @@ class Floor(unittest.TestCase):
         self.assertLess(v.index("-threads"), v.index("-i"))   # an input option: the decoder's
         self.assertEqual(v[-3:], ["-f", "null", "-"])
         self.assertNotIn("-vf", floor_argv("t.wav", 3.0, 0))
+        # The RGB floor converts in the same filter chain as the scaling.
+        rgb = floor_argv("c.mp4", 10.0, 2, (598, 336), rgb=True)
+        self.assertEqual(rgb[rgb.index("-vf") + 1], "scale=598:336,format=bgr0")

@@ -41,6 +41,19 @@ class Report(unittest.TestCase):
                 # A row without a floor value: a dash, and no verdict from it.
                 self.assertEqual(row(lines, F.VIDEO_CD.pss).split()[-4:], ["n/a", "-", "-", "-"])
 
+    def test_the_rgb_floor_is_shown_beside_the_floor_and_decides_nothing(self):
+        names = NAMES + list(report.FLOORS)
+        med = {(F.VIDEO_CD.cpu, "ours"): 1.0, (F.VIDEO_CD.cpu, "mpv"): 1.0,
+               (F.VIDEO_CD.cpu, "vlc"): 1.5, (F.VIDEO_CD.cpu, report.FLOOR): 1.0,
+               (F.VIDEO_CD.cpu, report.RGB_FLOOR): 0.4}
+        lines = report.table_lines([F.VIDEO_CD.cpu], names, med)
+        self.assertEqual(lines[0].split()[-3:], ["ours/floor", "ours/floor+rgb", "target"])
+        # Every cell lines up under its heading.
+        head, cells = lines[0], row(lines, F.VIDEO_CD.cpu)
+        self.assertEqual(head.index("ours/floor+rgb") + len("ours/floor+rgb"),
+                         cells.index(" 2.50") + len(" 2.50"))
+        self.assertEqual(cells.split()[-1], "met")
+
     def test_missing_figures(self):
         scale = F.scale(100)
         med = {(F.SEEK, "ours"): 1.0, (F.START_UP, "mpv"): 1.0,

@@ -45,6 +45,9 @@ def derive_scale(med, na, sizes, names):
 
 # The column of the decoding floor: ffmpeg decoding and scaling the clip.
 FLOOR = "floor"
+# The floor with the picture converted to RGB as well: shown beside it, not a target.
+RGB_FLOOR = "floor+rgb"
+FLOORS = (FLOOR, RGB_FLOOR)
 
 
 def target_cell(fig, med):
@@ -56,13 +59,17 @@ def target_cell(fig, med):
     return fig.target.text() + " " + ("" if ok is None else ("met" if ok else "MISSED"))
 
 
+def _ratio_width(ref):
+    return max(11, len("ours/" + ref) + 1)
+
+
 def table_lines(figures, names, med):
     """names: the program columns, the floor's among them when it was run.
-    Ours is set against mpv always, against VLC and the floor when they ran."""
-    refs = ["mpv"] + [n for n in ("vlc", FLOOR) if n in names]
+    Ours is set against mpv always, against VLC and the floors when they ran."""
+    refs = ["mpv"] + [n for n in ("vlc",) + FLOORS if n in names]
     w0 = max(len(f.name) for f in figures) + 2
     head = (f"{'figure':<{w0}}" + "".join(f"{n:>10}" for n in names)
-            + "".join(f"{'ours/' + r:>11}" for r in refs) + "  target")
+            + "".join(f"{'ours/' + r:>{_ratio_width(r)}}" for r in refs) + "  target")
     lines = [head, "-" * len(head)]
     for f in figures:
         row = f"{f.name:<{w0}}"
@@ -72,7 +79,7 @@ def table_lines(figures, names, med):
         o = med.get((f, "ours"))
         for r in refs:
             m = med.get((f, r))
-            row += f"{(f'{o / m:.{max(2, f.digits or 0)}f}' if o is not None and m else '-'):>11}"
+            row += f"{(f'{o / m:.{max(2, f.digits or 0)}f}' if o is not None and m else '-'):>{_ratio_width(r)}}"
         lines.append(row + f"  {target_cell(f, med)}")
     return lines
 

@@ -427,22 +427,27 @@ class Bench:
         for the playback window (and scaling its picture to the size ours
         showed it at) into a null output, as fast as it can, less the same
         run stopped at 0 s: its start-up and probing, which the players'
-        figures leave out too."""
+        figures leave out too.  With a picture, the RGB floor as well."""
         size = None
         if size_of is not None:
             size = self.shown.get(size_of, (WIN_W, WIN_H))
+        self.floor_run(fig, clip, size, False, report.FLOOR)
+        if size:
+            self.floor_run(fig, clip, size, True, report.RGB_FLOOR)
+
+    def floor_run(self, fig, clip, size, rgb, column):
         self.counter += 1
-        log = os.path.join(LOGS, f"{self.counter:03d}-floor-{clip}.log")
+        log = os.path.join(LOGS, f"{self.counter:03d}-{column}-{clip}.log")
         cpu = {}
         try:
             for secs in (0, self.args.play_seconds):
-                argv = floor_argv(self.media[clip], secs, self.args.floor_threads, size)
+                argv = floor_argv(self.media[clip], secs, self.args.floor_threads, size, rgb)
                 cpu[secs] = cpu_of_run(argv, log)
         except (OSError, RuntimeError) as e:
             raise NotApplicable(str(e))
         with open(log, "a") as f:
             f.write(" ".join(argv) + "\n" + "".join(f"CPU of -t {k:g}: {v:.3f} s\n" for k, v in cpu.items()))
-        self.record(fig, report.FLOOR, max(0.0, cpu[self.args.play_seconds] - cpu[0]))
+        self.record(fig, column, max(0.0, cpu[self.args.play_seconds] - cpu[0]))
 
     def floors(self):
         """Scenario name -> (figure, clip, figures whose shown size it takes)."""
@@ -527,7 +532,7 @@ class Bench:
         print(f"mode: {'quick (1 run each)' if a.quick else f'{a.reps} runs each, medians'}"
               f"; playback {a.play_seconds:g} s, idle {a.idle_seconds:g} s, "
               f"{a.seeks} seeks; elapsed {elapsed:.0f} s")
-        columns = names + ([report.FLOOR] if any(p == report.FLOOR for _, p in med) else [])
+        columns = names + [c for c in report.FLOORS if any(p == c for _, p in med)]
         print("\n".join(report.table_lines(figures, columns, med)))
         print()
         with open(os.path.join(OUT, "last-run.txt"), "w") as out:
