@@ -1,6 +1,7 @@
 // The engine device driven through the service with real media.
 #include "platform/mci/mci.h"
 #include "support/media.h"
+#include "support/wavtones.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -254,6 +255,38 @@ TEST_F(EngineDeviceTest, PlayingToTheEndNotifiesSuccessAndStopsAtLength)
     ASSERT_TRUE(waitForOutcome(MCI_NOTIFY_SUCCESSFUL, 5000));
     EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
     EXPECT_EQ(status(MCI_STATUS_POSITION), status(MCI_STATUS_LENGTH));
+}
+
+// Sound written to a file (ZANTOR_AO_FILE) comes at the pace a speaker would
+// play it, not as fast as it is decoded: a 3 s song takes 3 s, and the file
+// never holds more than has been played.
+TEST_F(EngineDeviceTest, SoundWrittenToAFileComesInRealTime)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
+    const MCIERROR opened = open(testmedia::path("tone.mp3"));
+    qunsetenv("ZANTOR_AO_FILE");
+    ASSERT_EQ(opened, 0u);
+    const auto written = [&] {
+        const testtools::Wav wav = testtools::ReadWav(out);
+        return wav.rate ? double(wav.mono.size()) / wav.rate : 0.0;
+    };
+    QElapsedTimer playing;
+    ASSERT_EQ(play(), 0u);
+    playing.start();
+    double most = 0; // the most written ahead of the clock, in seconds
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double ahead = written() - double(playing.elapsed()) / 1000;
+            most = std::max(most, ahead);
+            return !sink.outcomes.empty();
+        },
+        10000));
+    EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_GE(playing.elapsed(), 2600) << "3 s of sound took less than that";
+    EXPECT_LT(most, 0.5) << "written ahead of the clock";
+    EXPECT_NEAR(written(), 3.0, 0.2);
 }
 
 TEST_F(EngineDeviceTest, PlayFromToStopsAtTheEndPosition)

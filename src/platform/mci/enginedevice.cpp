@@ -126,7 +126,9 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
     m_lib->set_option_string(m_mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
     // ZANTOR_AO_FILE=PATH writes what would be heard to PATH as a WAV file.
+    // The file fills in real time, as a speaker would play the sound.
     if (const QByteArray file = qgetenv("ZANTOR_AO_FILE"); !file.isEmpty()) {
+        m_paced = true;
         m_lib->set_option_string(m_mpv, engine::kAo, "pcm");
         m_lib->set_option_string(m_mpv, engine::kAoPcmFile, file.constData());
         m_lib->set_option_string(m_mpv, engine::kAudioFormat, "s16");
@@ -153,8 +155,8 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     // The channels chosen before this device was opened hold from its first sound.
     m_leftOn = channels.left;
     m_rightOn = channels.right;
-    if (const char *filter = channelFilter(m_leftOn, m_rightOn); *filter)
-        m_lib->set_option_string(m_mpv, engine::kAf, filter);
+    if (const QByteArray filters = audioFilters(m_leftOn, m_rightOn, m_paced); !filters.isEmpty())
+        m_lib->set_option_string(m_mpv, engine::kAf, filters.constData());
 
     createHost();
 
@@ -726,9 +728,10 @@ void EngineDevice::applyVolume()
 
 void EngineDevice::applyChannels()
 {
-    const char *filter = channelFilter(m_leftOn, m_rightOn);
+    const QByteArray filters = audioFilters(m_leftOn, m_rightOn, m_paced);
+    const char *filter = filters.constData();
     if (m_lib->set_property(m_mpv, engine::kAf, MPV_FORMAT_STRING, &filter) < 0) {
-        qCWarning(lcMci) << "the engine refused the channel filter" << filter;
+        qCWarning(lcMci) << "the engine refused the channel filter" << filters;
         return;
     }
     // Sound decoded ahead went through the old filter and would be heard

@@ -127,6 +127,7 @@ private:
     // Which source channels are heard; a new device starts with the request's.
     bool m_leftOn = true;
     bool m_rightOn = true;
+    bool m_paced = false; // sound goes to a file, held to real time
 
     QPointer<QObject> m_notifyTarget; // callback of the play that asked for a notification
     bool m_notifyPending = false;
