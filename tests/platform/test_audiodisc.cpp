@@ -2,6 +2,7 @@
 // 440, 660 and 880 Hz with CD-Text) as drive d:, its tracks as "TrackNN.cda"
 // files read as WAV, and the WAV reader over a disc that fails to read.
 #include "platform/drives/audiodisc.h"
+#include "platform/drives/cdioaudio.h"
 #include "support/discimages.h"
 #include "support/media.h"
 #include "support/wavtones.h"
@@ -140,8 +141,49 @@ TEST(AudioDisc, AMixedDiscShowsItsVideoFoldersAndItsAudioTrack)
     ASSERT_TRUE(source.reader);
     const testtools::Wav wav = testtools::ParseWav(testtools::ReadToEnd(*source.reader, 65536));
     EXPECT_GT(testtools::ToneAmplitude(wav, 440), 0.05);
+    EXPECT_GT(testtools::ToneShare(wav, 440), 0.9) << "not the track's clean tone";
     EXPECT_FALSE(drives::OpenSource(QStringLiteral("d:\\Track02.cda")).reader)
         << "the video track is no audio track";
+}
+
+// Each track runs to the next, the last to the lead-out; on a disc of two
+// sessions the first session's last track ends at that session's lead-out,
+// 11,400 sectors before the second session's first track.
+TEST(AudioDisc, TrackLengthsEndAtTheNextTrackOrTheirSessionsLeadOut)
+{
+    using drives::detail::TocEntry;
+    const struct
+    {
+        const char *what;
+        std::vector<TocEntry> entries;
+        std::int32_t leadout, lastSession;
+        std::vector<std::int32_t> sectors; // empty: no table
+    } cases[] = {
+        {"one session of audio", {{1, 0, true}, {2, 1000, true}}, 3000, 0, {1000, 2000}},
+        {"an Enhanced CD",
+         {{1, 0, true}, {2, 1000, true}, {3, 3000 + 11400, false}},
+         20000,
+         3000 + 11400,
+         {1000, 2000, 20000 - 14400}},
+        {"a data track first, in one session",
+         {{1, 0, false}, {2, 5000, true}},
+         8000,
+         0,
+         {5000, 3000}},
+        {"a session start the table does not reach", {{1, 0, true}}, 3000, 5000, {3000}},
+        {"tracks out of order", {{1, 0, true}, {2, 3000, true}, {3, 2000, true}}, 9000, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto tracks = drives::detail::TrackSpans(c.entries, c.leadout, c.lastSession);
+        ASSERT_EQ(tracks.size(), c.sectors.size());
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            EXPECT_EQ(tracks[i].number, c.entries[i].number);
+            EXPECT_EQ(tracks[i].start, c.entries[i].start);
+            EXPECT_EQ(tracks[i].sectors, c.sectors[i]) << "track " << i + 1;
+            EXPECT_EQ(tracks[i].audio, c.entries[i].audio);
+        }
+    }
 }
 
 TEST(AudioDisc, TrackFileNames)

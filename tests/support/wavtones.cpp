@@ -86,4 +86,23 @@ double ToneAmplitude(const std::vector<double> &samples, int rate, double freque
     return 2 * std::sqrt(std::max(power, 0.0)) / double(to - from);
 }
 
+double ToneShare(const std::vector<double> &samples, int rate, double frequency, std::size_t from,
+                 std::size_t to)
+{
+    to = std::min(to, samples.size());
+    if (from >= to)
+        return 0;
+    double power = 0;
+    for (std::size_t i = from; i < to; ++i)
+        power += samples[i] * samples[i];
+    power /= double(to - from);
+    const double a = ToneAmplitude(samples, rate, frequency, from, to);
+    return power > 0 ? a * a / 2 / power : 0;
+}
+
+double ToneShare(const Wav &wav, double frequency, std::size_t from, std::size_t to)
+{
+    return ToneShare(wav.mono, wav.rate, frequency, from, to);
+}
+
 } // namespace testtools

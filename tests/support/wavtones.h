@@ -28,4 +28,13 @@ double ToneAmplitude(const std::vector<double> &samples, int rate, double freque
 double ToneAmplitude(const Wav &wav, double frequency, std::size_t from = 0,
                      std::size_t to = SIZE_MAX);
 
+// The share of the power of samples [from, to) that the tone at `frequency`
+// carries: near 1 for that tone alone. A tone beside another, or under the
+// noise of samples read with their bytes swapped (which keeps a trace of the
+// tone), has far less.
+double ToneShare(const std::vector<double> &samples, int rate, double frequency,
+                 std::size_t from = 0, std::size_t to = SIZE_MAX);
+double ToneShare(const Wav &wav, double frequency, std::size_t from = 0,
+                 std::size_t to = SIZE_MAX);
+
 } // namespace testtools

@@ -208,6 +208,28 @@ std::unique_ptr<Reader> AudioWaveReader(std::shared_ptr<AudioDisc> disc, std::in
 
 namespace detail {
 
+std::vector<AudioTrack> TrackSpans(const std::vector<TocEntry> &entries, std::int32_t leadout,
+                                   std::int32_t lastSession)
+{
+    std::vector<AudioTrack> tracks;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TocEntry &e = entries[i];
+        std::int32_t end = i + 1 < entries.size() ? entries[i + 1].start : leadout;
+        if (end <= e.start)
+            return {}; // a table that contradicts itself is no table
+        // The last track of a session ends at that session's lead-out.
+        if (lastSession > 0 && end == lastSession && end - kSessionGapSectors > e.start)
+            end -= kSessionGapSectors;
+        AudioTrack track;
+        track.number = e.number;
+        track.start = e.start;
+        track.sectors = end - e.start;
+        track.audio = e.audio;
+        tracks.push_back(track);
+    }
+    return tracks;
+}
+
 AudioToc ReadToc(CdIo_t *cdio)
 {
     AudioToc toc;
@@ -216,23 +238,29 @@ AudioToc ReadToc(CdIo_t *cdio)
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
         return toc;
     const lsn_t leadout = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
+    if (leadout == CDIO_INVALID_LSN)
+        return toc;
+    std::vector<TocEntry> entries;
+    for (int t = first; t < first + count; ++t) {
+        const lsn_t start = cdio_get_track_lsn(cdio, track_t(t));
+        if (start == CDIO_INVALID_LSN)
+            return toc;
+        entries.push_back(
+            {t, start, cdio_get_track_format(cdio, track_t(t)) == TRACK_FORMAT_AUDIO});
+    }
+    // Only a drive says where a disc's last session starts; an image has one.
+    lsn_t lastSession = 0;
+    if (cdio_get_last_session(cdio, &lastSession) != DRIVER_OP_SUCCESS)
+        lastSession = 0;
+    toc.tracks = TrackSpans(entries, leadout, lastSession);
+    if (toc.tracks.empty())
+        return toc;
     const cdtext_t *text = cdio_get_cdtext(cdio);
     toc.title = cdText(text, CDTEXT_FIELD_TITLE, 0);
     toc.performer = cdText(text, CDTEXT_FIELD_PERFORMER, 0);
-    for (int t = first; t < first + count; ++t) {
-        const lsn_t start = cdio_get_track_lsn(cdio, track_t(t));
-        const lsn_t end =
-            t + 1 < first + count ? cdio_get_track_lsn(cdio, track_t(t + 1)) : leadout;
-        if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end <= start)
-            return {}; // a table that contradicts itself is no table
-        AudioTrack track;
-        track.number = t;
-        track.start = start;
-        track.sectors = end - start;
-        track.audio = cdio_get_track_format(cdio, track_t(t)) == TRACK_FORMAT_AUDIO;
-        track.title = cdText(text, CDTEXT_FIELD_TITLE, track_t(t));
-        track.performer = cdText(text, CDTEXT_FIELD_PERFORMER, track_t(t));
-        toc.tracks.push_back(track);
+    for (AudioTrack &track : toc.tracks) {
+        track.title = cdText(text, CDTEXT_FIELD_TITLE, track_t(track.number));
+        track.performer = cdText(text, CDTEXT_FIELD_PERFORMER, track_t(track.number));
     }
     return toc;
 }

@@ -7,6 +7,7 @@
 #include <cdio/cdio.h>
 
 #include <cstdint>
+#include <vector>
 
 typedef struct cdrom_drive_s cdrom_drive_t;
 typedef struct cdrom_paranoia_s cdrom_paranoia_t;
@@ -15,6 +16,25 @@ namespace drives::detail {
 
 // The tracks of the disc libcdio opened, empty when it has none.
 AudioToc ReadToc(CdIo_t *cdio);
+
+// Where a track of the table of contents starts, and whether it is audio.
+struct TocEntry
+{
+    int number = 0;
+    std::int32_t start = 0;
+    bool audio = true;
+};
+// Between the sessions of a multi-session disc (an Enhanced CD's audio, then
+// its data): the first session's lead-out (6750 sectors), the second's
+// lead-in (4500) and the pre-gap of its first track (150).
+inline constexpr std::int32_t kSessionGapSectors = 6750 + 4500 + 150;
+// The tracks of a table in disc order, each up to the next or, for the last,
+// to `leadout`. `lastSession` is where the disc's last session starts (0 for
+// a disc of one session, or when the drive does not say): the track before it
+// ends at its own session's lead-out, not at the next track. Empty when the
+// table contradicts itself.
+std::vector<AudioTrack> TrackSpans(const std::vector<TocEntry> &entries, std::int32_t leadout,
+                                   std::int32_t lastSession);
 
 // Audio sectors of an optical drive read through libcdio-paranoia, which
 // re-reads and matches overlapping reads to mend what a scratch breaks. A
