@@ -1,8 +1,8 @@
 // The real program with the test audio CD image (three 3 s tracks of 440, 660
-// and 880 Hz) standing in for the CD-ROM drive: the image "goes in" while the
-// player runs and its tracks play by themselves, in order and round again,
-// into the WAV file the engine writes; the next and previous keys, pressed
-// through the X server, change track.
+// and 880 Hz) standing in for the CD-ROM drive: the image (cut to a second a
+// track) "goes in" while the player runs and its tracks play by themselves,
+// in order and round again, into the WAV file the engine writes in real time;
+// the next and previous keys, pressed through the X server, change track.
 #include "platform/mci/mcilog.h"
 #include "shell/XSPFM.h"
 #include "support/discimages.h"
@@ -94,7 +94,8 @@ struct Heard
     {
         const testtools::Wav wav = testtools::ReadWav(file);
         for (int tone : {440, 660, 880})
-            if (wav.mono.size() > 4410 && testtools::ToneAmplitude(wav, tone) > 0.05)
+            if (wav.mono.size() > 4410 && testtools::ToneAmplitude(wav, tone) > 0.05 &&
+                testtools::ToneShare(wav, tone) > 0.9)
                 tones.insert(tone);
     }
 };
@@ -109,10 +110,28 @@ bool copyImage(const QString &dir, const char *image, const QString &name)
            QFile::copy(from + QStringLiteral(".bin"), dir + '/' + name + QStringLiteral(".bin"));
 }
 
+// The test audio CD cut to the first second of each track, as <name>.cue /
+// <name>.bin in dir: played in real time, a round takes three seconds.
+bool copyShortAudioCd(const QString &dir, const QString &name)
+{
+    constexpr qsizetype kTrackBytes = 225 * 2352, kSecondBytes = 75 * 2352;
+    const QByteArray image = testtools::ReadFile(testmedia::path("audiocd.bin"));
+    QByteArray bin;
+    for (int t = 0; t < 3; ++t)
+        bin += image.mid(t * kTrackBytes, kSecondBytes);
+    QByteArray cue = testtools::ReadFile(testmedia::path("audiocd.cue"));
+    cue.replace("audiocd.bin", (name + QStringLiteral(".bin")).toUtf8());
+    cue.replace("INDEX 01 00:03:00", "INDEX 01 00:01:00");
+    cue.replace("INDEX 01 00:06:00", "INDEX 01 00:02:00");
+    return image.size() == 3 * kTrackBytes && cue.contains("00:02:00") &&
+           testtools::WriteFile(dir + '/' + name + QStringLiteral(".bin"), bin) &&
+           testtools::WriteFile(dir + '/' + name + QStringLiteral(".cue"), cue);
+}
+
 TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(copyImage(dir.path(), "audiocd", QStringLiteral("staged")));
+    ASSERT_TRUE(copyShortAudioCd(dir.path(), QStringLiteral("staged")));
     const QString cue = dir.filePath(QStringLiteral("disc.cue"));
     const QString out = dir.filePath(QStringLiteral("out.wav"));
 
@@ -144,8 +163,7 @@ TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
     EXPECT_EQ(heard.tones, (std::set<int>{440, 660, 880})) << "not every track was heard";
 }
 
-// Heard in real time (the WAV output runs faster than that), so that the keys
-// act before a track would end by itself.
+// The full 3 s tracks, so that the keys act before a track ends by itself.
 TEST(AudioCd, NextAndPreviousKeysChangeTrack)
 {
     x11test::Openbox wm;

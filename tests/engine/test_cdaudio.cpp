@@ -2,6 +2,7 @@
 // 660 and 880 Hz) as drive d:, driven through the service and through the
 // media device component, playing through the engine into a WAV file.
 #include "media/KemMEDIAP.h"
+#include "platform/drives/cdioaudio.h"
 #include "platform/mci/cdaudiodevice.h"
 #include "platform/mci/mci.h"
 #include "support/media.h"
@@ -183,7 +184,7 @@ TEST_F(CdAudioTest, TheDiscPlaysOnFromTrackToTrackThroughTheEngine)
     NotifySink sink;
     MCI_PLAY_PARMS play;
     play.dwCallback = &sink;
-    play.dwFrom = TMSF(1, 0, 2, 0);
+    play.dwFrom = TMSF(2, 0, 2, 0);
     ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.outcomes.empty(); }, 15000));
     EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
@@ -192,15 +193,16 @@ TEST_F(CdAudioTest, TheDiscPlaysOnFromTrackToTrackThroughTheEngine)
     ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
     id = 0;
 
-    // The last second of track 1, then tracks 2 and 3 whole.
+    // The last second of track 2, then track 3 whole, each its tone alone
+    // (a byte-swapped sample would bury it in noise).
     const testtools::Wav wav = testtools::ReadWav(out);
     ASSERT_GT(wav.rate, 0);
-    EXPECT_NEAR(double(wav.mono.size()) / wav.rate, 7.0, 0.2);
+    EXPECT_NEAR(double(wav.mono.size()) / wav.rate, 4.0, 0.2);
     const auto second = [&](double s) { return std::size_t(s * wav.rate); };
     const struct
     {
         double from, to, tone;
-    } parts[] = {{0.1, 0.9, 440}, {1.1, 3.9, 660}, {4.1, 6.9, 880}};
+    } parts[] = {{0.1, 0.9, 660}, {1.1, 3.9, 880}};
     for (const auto &p : parts) {
         for (double tone : {440.0, 660.0, 880.0}) {
             const double a = testtools::ToneAmplitude(wav, tone, second(p.from), second(p.to));
@@ -209,6 +211,8 @@ TEST_F(CdAudioTest, TheDiscPlaysOnFromTrackToTrackThroughTheEngine)
             else
                 EXPECT_LT(a, 0.01) << p.from << " s: " << tone;
         }
+        EXPECT_GT(testtools::ToneShare(wav, p.tone, second(p.from), second(p.to)), 0.9)
+            << p.from << " s: not a clean tone";
     }
 }
 
@@ -257,7 +261,7 @@ TEST_F(CdAudioTest, ATrackFileOpensAsAFileOfThatTrackAlone)
     const QString out = dir.filePath(QStringLiteral("out.wav"));
     qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
     // Automatic selection: the name picks the device.
-    ASSERT_EQ(open(nullptr, "D:/track03.CDA"), 0u);
+    ASSERT_EQ(open(nullptr, "D:/track02.CDA"), 0u);
     MCI_GETDEVCAPS_PARMS caps;
     caps.dwItem = MCI_GETDEVCAPS_DEVICE_TYPE;
     mciSendCommand(id, MCI_GETDEVCAPS, MCI_WAIT | MCI_GETDEVCAPS_ITEM, &caps);
@@ -266,8 +270,8 @@ TEST_F(CdAudioTest, ATrackFileOpensAsAFileOfThatTrackAlone)
     EXPECT_EQ(status(MCI_STATUS_LENGTH), 75u);
     EXPECT_EQ(status(MCI_STATUS_POSITION), 0u);
     ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
-    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(3, 0, 0, 0));
-    EXPECT_EQ(seek(TMSF(2, 0, 1, 0)), MCIERR_OUTOFRANGE) << "another track is out of it";
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(2, 0, 0, 0));
+    EXPECT_EQ(seek(TMSF(3, 0, 1, 0)), MCIERR_OUTOFRANGE) << "another track is out of it";
     ASSERT_EQ(setFormat(MCI_FORMAT_FRAMES), 0u);
 
     MCI_PLAY_PARMS play;
@@ -278,10 +282,17 @@ TEST_F(CdAudioTest, ATrackFileOpensAsAFileOfThatTrackAlone)
     ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
     id = 0;
     const testtools::Wav wav = testtools::ReadWav(out);
-    EXPECT_NEAR(double(wav.mono.size()) / std::max(wav.rate, 1), 3.0, 0.3);
-    EXPECT_GT(testtools::ToneAmplitude(wav, 880), 0.05);
-    EXPECT_LT(testtools::ToneAmplitude(wav, 660), 0.01);
+    ASSERT_GT(wav.rate, 0);
+    EXPECT_NEAR(double(wav.mono.size()) / wav.rate, 3.0, 0.3);
+    EXPECT_GT(testtools::ToneAmplitude(wav, 660), 0.05);
+    EXPECT_GT(testtools::ToneShare(wav, 660), 0.9) << "not a clean tone";
+    EXPECT_LT(testtools::ToneAmplitude(wav, 880), 0.01);
     EXPECT_LT(testtools::ToneAmplitude(wav, 440), 0.01);
+    // Its last 60 ms are still its own: a read past its end would bring in
+    // the next track's tone there.
+    const std::size_t tail = wav.mono.size() - std::size_t(wav.rate) * 6 / 100;
+    EXPECT_LT(testtools::ToneAmplitude(wav, 880, tail), 0.01) << "the next track is heard";
+    EXPECT_GT(testtools::ToneShare(wav, 660, tail), 0.9);
 }
 
 TEST_F(CdAudioTest, WithoutADiscOrTrackTheOpenFailsWithAClearError)
@@ -324,6 +335,94 @@ TEST_F(CdAudioTest, WithoutADiscOrTrackTheOpenFailsWithAClearError)
         EXPECT_TRUE(mciGetErrorString(c.error, text, sizeof text)) << c.what;
     }
     EXPECT_EQ(mci::openDeviceCount(), 0);
+}
+
+// The door opened through the device, and the disc taken out of the drive:
+// no medium, the mode says which, and nothing plays until it is back.
+TEST_F(CdAudioTest, TheDoorAndTheDiscSayWhetherThereIsAMedium)
+{
+    ASSERT_EQ(open("CDAudio"), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MEDIA_PRESENT), 1u);
+    MCI_PLAY_PARMS play;
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), 0u);
+    MCI_SET_PARMS door;
+    ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_DOOR_OPEN, &door), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_OPEN);
+    EXPECT_EQ(status(MCI_STATUS_MEDIA_PRESENT), 0u);
+    EXPECT_EQ(status(MCI_STATUS_READY), 0u);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), MCIERR_DEVICE_NOT_READY);
+    ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_DOOR_CLOSED, &door), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(status(MCI_STATUS_MEDIA_PRESENT), 1u);
+
+    table.SetBacking('d', {drives::dtCdRom, QString()});
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_NOT_READY);
+    EXPECT_EQ(status(MCI_STATUS_MEDIA_PRESENT), 0u);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), MCIERR_DEVICE_NOT_READY);
+    table.SetBacking('d', {drives::dtCdRom, testmedia::path("audiocd.cue")});
+    EXPECT_EQ(status(MCI_STATUS_MEDIA_PRESENT), 1u);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), 0u);
+    EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+}
+
+// An Enhanced CD: the test disc's first two tracks as the audio session, and
+// a data track opening the second session, 11,400 sectors after the first
+// session's last track ends. Notes whether a sector past the audio was read.
+struct EnhancedCd
+{
+    static constexpr std::int32_t kDataStart = 450 + drives::detail::kSessionGapSectors;
+    std::shared_ptr<std::atomic<bool>> dataRead = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<drives::AudioDisc> operator()(char letter) const
+    {
+        auto real = drives::DriveAudioDisc(letter);
+        if (!real)
+            return nullptr;
+        drives::AudioToc toc;
+        toc.tracks = drives::detail::TrackSpans({{1, 0, true}, {2, 225, true}, {3, kDataStart, false}},
+                                                kDataStart + 3000, kDataStart);
+        auto flag = dataRead;
+        return std::make_shared<drives::AudioDisc>(
+            toc, [real, flag](std::int32_t first, unsigned n, unsigned char *out) {
+                if (first + std::int32_t(n) > 450)
+                    *flag = true;
+                return real->Read(first, n, out);
+            });
+    }
+};
+
+TEST_F(CdAudioTest, AnEnhancedCdsDataTrackIsCountedButNeverPlayed)
+{
+    EnhancedCd source;
+    mci::ScopedDriverFactory factory([&](const mci::OpenRequest &, MCIERROR &) {
+        return std::make_unique<mci::CdAudioDevice>(source);
+    });
+    ASSERT_EQ(open("CDAudio"), 0u);
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    EXPECT_EQ(status(MCI_STATUS_NUMBER_OF_TRACKS), 3u);
+    EXPECT_EQ(status(mci::MCI_CDA_STATUS_TYPE_TRACK, 1), mci::MCI_CDA_TRACK_AUDIO);
+    EXPECT_EQ(status(mci::MCI_CDA_STATUS_TYPE_TRACK, 2), mci::MCI_CDA_TRACK_AUDIO);
+    EXPECT_EQ(status(mci::MCI_CDA_STATUS_TYPE_TRACK, 3), mci::MCI_CDA_TRACK_OTHER);
+    // The audio ends at its session's lead-out, not at the data track.
+    EXPECT_EQ(status(MCI_STATUS_LENGTH), 0u | 6u << 8);
+    EXPECT_EQ(status(MCI_STATUS_LENGTH, 2), 0u | 3u << 8);
+    EXPECT_EQ(seek(TMSF(3, 0, 0, 0)), MCIERR_OUTOFRANGE);
+    MCI_PLAY_PARMS play;
+    play.dwFrom = TMSF(3, 0, 1, 0);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM, &play), MCIERR_OUTOFRANGE);
+
+    // The last second of the audio plays, and the disc stops at its end.
+    NotifySink sink;
+    play.dwCallback = &sink;
+    play.dwFrom = TMSF(2, 0, 2, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.outcomes.empty(); }, 8000));
+    EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(2, 0, 3, 0));
+    EXPECT_FALSE(*source.dataRead) << "read past the audio";
+    MCI_GENERIC_PARMS close;
+    ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, &close), 0u);
+    id = 0;
+    EXPECT_EQ(open(nullptr, "d:\\Track03.cda"), MCIERR_FILE_NOT_FOUND) << "the data track opened";
 }
 
 // A disc that counts the sectors it is asked for.

@@ -1,16 +1,20 @@
 // Audio channels switched by command strings, measured on what the engine
-// writes: a stereo clip with a different tone on each side is played into a
-// WAV file and the energy of each tone is read on each output channel.
+// writes: a stereo clip, and an audio CD, with a different tone on each side
+// are played into a WAV file and the energy of each tone is read on each
+// output channel.
+#include "platform/drives/audiodisc.h"
 #include "platform/mci/mci.h"
 #include "support/wavtones.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +35,8 @@ protected:
         // 440 Hz on the left, 1000 Hz on the right, amplitude 1/8 each.
         const int made = QProcess::execute(
             "ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
-                       "sine=frequency=440:duration=1.5:sample_rate=48000[l];"
-                       "sine=frequency=1000:duration=1.5:sample_rate=48000[r];"
+                       "sine=frequency=440:duration=1:sample_rate=48000[l];"
+                       "sine=frequency=1000:duration=1:sample_rate=48000[r];"
                        "[l][r]join=inputs=2:channel_layout=stereo",
                        clip});
         ASSERT_EQ(made, 0) << "ffmpeg could not make the clip";
@@ -44,15 +48,20 @@ protected:
         mci::setChannelsForNewDevices({});
     }
 
-    // Opens the clip with its sound going to out, runs whileOpen (given the
-    // device), plays the clip to the end and closes it.
-    Wav playInto(const QString &out, const std::function<void(MCIDEVICEID)> &whileOpen = {})
+    // Opens the clip (or with `cdAudio`, the disc in d:) with its sound going
+    // to out, runs whileOpen (given the device), plays it to the end and
+    // closes it.
+    Wav playInto(const QString &out, const std::function<void(MCIDEVICEID)> &whileOpen = {},
+                 bool cdAudio = false)
     {
         qputenv("ZANTOR_AO_FILE", QFile::encodeName(out));
         const QByteArray name = QFile::encodeName(clip);
         MCI_OPEN_PARMS open;
         open.lpstrElementName = name.constData();
-        EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT, &open), 0u);
+        open.lpstrDeviceType = "CDAudio";
+        EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | (cdAudio ? MCI_OPEN_TYPE : MCI_OPEN_ELEMENT),
+                                 &open),
+                  0u);
         if (!open.wDeviceID)
             return {};
         if (whileOpen)
@@ -85,8 +94,8 @@ protected:
         ASSERT_EQ(wav.channels.size(), 2u) << "not a stereo WAV";
         // Measured away from the clip's edges.
         const size_t samples = wav.channels[0].size();
-        ASSERT_GT(samples, size_t(wav.rate));
-        const size_t from = wav.rate / 2, to = samples - wav.rate / 10;
+        ASSERT_GT(samples, size_t(wav.rate) * 3 / 4);
+        const size_t from = wav.rate / 4, to = samples - wav.rate / 10;
         const double expected[] = {onLeft, onRight};
         for (int side = 0; side < 2; ++side) {
             for (double tone : {kLeftTone, kRightTone}) {
@@ -166,6 +175,55 @@ TEST_F(ChannelsTest, TheChoiceHoldsForEachFileOpenedAfterItUntilChanged)
         SCOPED_TRACE("both chosen between files");
         send(kBoth);
         expectTones(playInto(output()), kLeftTone, kRightTone);
+    }
+}
+
+// An audio CD image of one 1.2 s track with the left tone on the left and
+// the right tone on the right (CD samples: 16-bit little-endian stereo at
+// 44.1 kHz); returns its cue sheet.
+QString makeStereoDisc(const QString &dir)
+{
+    constexpr int kFrames = 90 * 588; // 90 sectors of 588 stereo samples
+    QByteArray bin(kFrames * 4, '\0');
+    auto *out = reinterpret_cast<uchar *>(bin.data());
+    for (int i = 0; i < kFrames; ++i) {
+        const double t = double(i) / 44100;
+        qToLittleEndian(qint16(std::lround(4096 * std::sin(2 * M_PI * kLeftTone * t))), out + 4 * i);
+        qToLittleEndian(qint16(std::lround(4096 * std::sin(2 * M_PI * kRightTone * t))),
+                        out + 4 * i + 2);
+    }
+    QFile data(dir + QStringLiteral("/stereo.bin"));
+    QFile cue(dir + QStringLiteral("/stereo.cue"));
+    if (!data.open(QIODevice::WriteOnly) || data.write(bin) != bin.size() ||
+        !cue.open(QIODevice::WriteOnly))
+        return {};
+    cue.write("FILE \"stereo.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    return cue.fileName();
+}
+
+// The CD audio device plays through the engine too: the channels chosen
+// before it opened are the ones heard.
+TEST_F(ChannelsTest, AnAudioCdOpensWithTheChannelsChosen)
+{
+    const QString cue = makeStereoDisc(dir.path());
+    ASSERT_FALSE(cue.isEmpty());
+    drives::ScopedTable table({{'d', {drives::dtCdRom, cue}}});
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> before;
+        double onLeft, onRight;
+    } cases[] = {
+        {"both", kBoth, kLeftTone, kRightTone},
+        {"left only", kLeftOnly, kLeftTone, kLeftTone},
+        {"right only", kRightOnly, kRightTone, kRightTone},
+        {"none", {"set all audio all off"}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mci::setChannelsForNewDevices({});
+        send(c.before);
+        expectTones(playInto(output(), {}, true), c.onLeft, c.onRight);
     }
 }
 

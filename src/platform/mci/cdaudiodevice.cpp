@@ -170,6 +170,8 @@ MCIERROR CdAudioDevice::forward(std::uint32_t command, std::uint32_t flags, void
 
 MCIERROR CdAudioDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
 {
+    if (!ready())
+        return MCIERR_DEVICE_NOT_READY;
     MCI_PLAY_PARMS inner;
     std::uint32_t innerFlags = flags & ~(MCI_FROM | MCI_TO | MCI_NOTIFY);
     std::int32_t from = -1, to = -1;
@@ -202,6 +204,8 @@ MCIERROR CdAudioDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
 
 MCIERROR CdAudioDevice::resume(std::uint32_t flags, MCI_GENERIC_PARMS *p)
 {
+    if (!ready())
+        return MCIERR_DEVICE_NOT_READY;
     MCI_GENERIC_PARMS inner;
     inner.dwCallback = this;
     const MCIERROR e = m_engine->command(MCI_RESUME, flags, &inner);
@@ -212,6 +216,8 @@ MCIERROR CdAudioDevice::resume(std::uint32_t flags, MCI_GENERIC_PARMS *p)
 
 MCIERROR CdAudioDevice::seek(std::uint32_t flags, MCI_SEEK_PARMS *p)
 {
+    if (!ready())
+        return MCIERR_DEVICE_NOT_READY;
     std::int32_t target = 0;
     if (flags & MCI_SEEK_TO_START)
         target = m_first;
@@ -262,14 +268,21 @@ MCIERROR CdAudioDevice::status(std::uint32_t flags, MCI_STATUS_PARMS *p)
         return 0;
     }
     case MCI_STATUS_MODE:
-        p->dwReturn = engineStatus(MCI_STATUS_MODE);
+        p->dwReturn = m_doorOpen ? MCI_MODE_OPEN
+                      : ready()  ? engineStatus(MCI_STATUS_MODE)
+                                 : MCI_MODE_NOT_READY;
         return 0;
     case MCI_STATUS_TIME_FORMAT:
         p->dwReturn = m_timeFormat;
         return 0;
     case MCI_STATUS_READY:
     case MCI_STATUS_MEDIA_PRESENT:
-        p->dwReturn = 1;
+        p->dwReturn = ready() ? 1 : 0;
+        return 0;
+    case MCI_CDA_STATUS_TYPE_TRACK:
+        if (!track)
+            return MCIERR_MISSING_PARAMETER;
+        p->dwReturn = track->audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER;
         return 0;
     default:
         return MCIERR_UNSUPPORTED_FUNCTION;
@@ -281,7 +294,8 @@ MCIERROR CdAudioDevice::set(std::uint32_t flags, MCI_SET_PARMS *p)
     if (flags & (MCI_SET_DOOR_OPEN | MCI_SET_DOOR_CLOSED)) {
         MCI_GENERIC_PARMS stop;
         m_engine->command(MCI_STOP, MCI_WAIT, &stop);
-        if (flags & MCI_SET_DOOR_OPEN)
+        m_doorOpen = flags & MCI_SET_DOOR_OPEN;
+        if (m_doorOpen)
             drives::OpenTray(m_letter);
         else
             drives::CloseTray(m_letter);
@@ -333,6 +347,12 @@ std::uint32_t CdAudioDevice::engineStatus(std::uint32_t item) const
     s.dwItem = item;
     m_engine->command(MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &s);
     return s.dwReturn;
+}
+
+bool CdAudioDevice::ready() const
+{
+    // The drive is asked each time: a disc taken out is not told to the device.
+    return !m_doorOpen && m_source(m_letter) != nullptr;
 }
 
 std::int32_t CdAudioDevice::position() const
@@ -416,6 +436,9 @@ bool CdAudioDevice::toSector(std::uint32_t units, std::int32_t &sector) const
         break;
     }
     if (at < m_first || at > end())
+        return false;
+    // A data track is never played, nor a place in one sought.
+    if (const drives::AudioTrack *t = trackAt(std::int32_t(at)); t && !t->audio)
         return false;
     sector = std::int32_t(at);
     return true;

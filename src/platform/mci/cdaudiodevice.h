@@ -7,6 +7,10 @@
 // names a track of a drive ("d:\Track02.cda") it plays that track alone: its
 // length is the track's and its positions count from the track's start, so
 // it stands in the shell's lists as any file does.
+//
+// Data tracks are counted and numbered with the others, but never played.
+// With the door opened, or the disc gone from the drive, the device reports
+// no medium and refuses to play.
 #pragma once
 
 #include "../drives/audiodisc.h"
@@ -24,6 +28,10 @@ namespace mci {
 class EngineDevice;
 
 inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
+// Status item "type track N" (with MCI_TRACK), and its two answers.
+inline constexpr std::uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
+inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;
+inline constexpr std::uint32_t MCI_CDA_TRACK_OTHER = 1089;
 
 class CdAudioDevice final : public QObject, public Driver
 {
@@ -56,6 +64,8 @@ private:
     // Sectors are counted from the disc's first; the engine plays the scope
     // [m_first, m_first + m_count) as one WAV stream, timed in milliseconds.
     std::int32_t end() const { return m_first + m_count; }
+    // A disc is in and the door shut: the device can play.
+    bool ready() const;
     std::int32_t position() const;
     std::uint32_t engineStatus(std::uint32_t item) const;
     const drives::AudioTrack *trackAt(std::int32_t sector) const;
@@ -69,6 +79,7 @@ private:
     DiscSource m_source;
     std::shared_ptr<drives::AudioDisc> m_disc;
     char m_letter = 0;
+    bool m_doorOpen = false; // opened by this device, until it closes it
     std::int32_t m_first = 0;
     std::int32_t m_count = 0;
     std::unique_ptr<EngineDevice> m_engine;
