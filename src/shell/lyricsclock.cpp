@@ -14,6 +14,7 @@ constexpr qint64 kMsPerUnit = 40;
 
 LyricsClock::LyricsClock(TKemMedia *media, QObject *parent) : QObject(parent), m_media(media)
 {
+    m_timer.setParent(this);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });

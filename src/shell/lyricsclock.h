@@ -51,7 +51,7 @@ private:
     lyrics::Lyrics m_lyrics;
     QString m_mediaFile;
     int m_line = -1;
-    QTimer m_timer;
+    QTimer m_timer; // a child of the clock's, found as such
     QElapsedTimer m_sinceSync;
     qint64 m_syncedMs = 0; // the position read at the last sync
 };

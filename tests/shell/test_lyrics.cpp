@@ -11,7 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,77 @@ TEST_F(Lyrics, TheLitLineMovesOnWithoutReadingTheDevice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock()->CurrentLine() == -1; }, 1500));
     EXPECT_GE(positionReads(), 1);
     EXPECT_LE(positionReads(), 3);
+}
+
+// Between changes the clock sleeps: its timer fires for each new line and
+// each read of the device, never in a loop until the next read.
+TEST_F(Lyrics, TheClockWakesOnlyForANewLineOrARead)
+{
+    panel()->PlayFile(song("song.mp3", "song.lrc"));
+    auto *timer = clock()->findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    struct Wakeups : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Timer;
+            return false;
+        }
+    } wakeups;
+    timer->installEventFilter(&wakeups);
+    // Lines at 0.3 and 0.6 s; a read at 1 s finds the device still at 0, and
+    // both lines come again: about six wakeups in all.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock()->CurrentLine() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock()->CurrentLine() == -1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock()->CurrentLine() == 1; }, 2000));
+    EXPECT_GE(wakeups.count, 3);
+    EXPECT_LE(wakeups.count, 10) << "the clock spins between lines";
+}
+
+// The lines already sung stand above the lit one, those to come below it:
+// here a short line before it and a long one after it.
+TEST_F(Lyrics, SungLinesStandAboveTheLitLineAndTheNextBelow)
+{
+    const QString media = file(QStringLiteral("rows.mp3"));
+    QFile lrc(dir.filePath(QStringLiteral("rows.lrc")));
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write("[00:01.00]i\n[00:02.00]MMMM\n[00:03.00]MMMMMMMMMMMMMMMMMMMM\n");
+    lrc.close();
+    forms.Show();
+    mci.setMode(MCI_MODE_PAUSE);
+    mci.setStatus(MCI_STATUS_POSITION, 62); // 2.5 s: the second line lit
+    panel()->PlayFile(media);
+    ASSERT_EQ(clock()->CurrentLine(), 1);
+    shell::LyricsView *view = panelView();
+    ASSERT_TRUE(view && view->isVisible());
+    const QImage image = view->grab().toImage();
+
+    // The lit line is the bright one; the others are grey.
+    int litTop = image.height(), litBottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGreen(image.pixel(x, y)) > 200) {
+                litTop = std::min(litTop, y);
+                litBottom = std::max(litBottom, y);
+            }
+    ASSERT_LE(litTop, litBottom) << "no lit line";
+    EXPECT_NEAR((litTop + litBottom) / 2.0, image.height() / 2.0, image.height() / 10.0);
+    // How wide the drawing is above and below the lit line.
+    const auto span = [&](int from, int to) {
+        int left = image.width(), right = -1;
+        for (int y = std::max(from, 0); y < std::min(to, image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 40) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const int above = span(0, litTop - 3), below = span(litBottom + 4, image.height());
+    EXPECT_GT(above, 0) << "the line sung before is not shown";
+    EXPECT_LT(above, image.width() / 10) << "the line above is not the one sung before";
+    EXPECT_GT(below, image.width() / 3) << "the line below is not the one to come";
 }
 
 TEST_F(Lyrics, PauseSeekAndStopFollowTheDevice)
