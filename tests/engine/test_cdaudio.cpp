@@ -378,8 +378,8 @@ struct EnhancedCd
         if (!real)
             return nullptr;
         drives::AudioToc toc;
-        toc.tracks = drives::detail::TrackSpans({{1, 0, true}, {2, 225, true}, {3, kDataStart, false}},
-                                                kDataStart + 3000, kDataStart);
+        toc.tracks = drives::detail::TrackSpans(
+            {{1, 0, true}, {2, 225, true}, {3, kDataStart, false}}, kDataStart + 3000, kDataStart);
         auto flag = dataRead;
         return std::make_shared<drives::AudioDisc>(
             toc, [real, flag](std::int32_t first, unsigned n, unsigned char *out) {

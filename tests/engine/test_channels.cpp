@@ -8,9 +8,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ protected:
         MCI_OPEN_PARMS open;
         open.lpstrElementName = name.constData();
         open.lpstrDeviceType = "CDAudio";
-        EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | (cdAudio ? MCI_OPEN_TYPE : MCI_OPEN_ELEMENT),
-                                 &open),
+        EXPECT_EQ(mciSendCommand(0, MCI_OPEN,
+                                 MCI_WAIT | (cdAudio ? MCI_OPEN_TYPE : MCI_OPEN_ELEMENT), &open),
                   0u);
         if (!open.wDeviceID)
             return {};
@@ -188,7 +188,8 @@ QString makeStereoDisc(const QString &dir)
     auto *out = reinterpret_cast<uchar *>(bin.data());
     for (int i = 0; i < kFrames; ++i) {
         const double t = double(i) / 44100;
-        qToLittleEndian(qint16(std::lround(4096 * std::sin(2 * M_PI * kLeftTone * t))), out + 4 * i);
+        qToLittleEndian(qint16(std::lround(4096 * std::sin(2 * M_PI * kLeftTone * t))),
+                        out + 4 * i);
         qToLittleEndian(qint16(std::lround(4096 * std::sin(2 * M_PI * kRightTone * t))),
                         out + 4 * i + 2);
     }

@@ -34,7 +34,6 @@ double ToneAmplitude(const Wav &wav, double frequency, std::size_t from = 0,
 // tone), has far less.
 double ToneShare(const std::vector<double> &samples, int rate, double frequency,
                  std::size_t from = 0, std::size_t to = SIZE_MAX);
-double ToneShare(const Wav &wav, double frequency, std::size_t from = 0,
-                 std::size_t to = SIZE_MAX);
+double ToneShare(const Wav &wav, double frequency, std::size_t from = 0, std::size_t to = SIZE_MAX);
 
 } // namespace testtools
