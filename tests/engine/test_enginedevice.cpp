@@ -258,8 +258,9 @@ TEST_F(EngineDeviceTest, PlayingToTheEndNotifiesSuccessAndStopsAtLength)
 }
 
 // Sound written to a file (ZANTOR_AO_FILE) comes at the pace a speaker would
-// play it, not as fast as it is decoded: a 3 s song takes 3 s, and the file
-// never holds more than has been played.
+// play it, not as fast as it is decoded: a 3 s song takes 3 s of playing, the
+// file never holds more than has been played, and nothing is written while
+// paused nor made up after the pause.
 TEST_F(EngineDeviceTest, SoundWrittenToAFileComesInRealTime)
 {
     QTemporaryDir dir;
@@ -272,20 +273,39 @@ TEST_F(EngineDeviceTest, SoundWrittenToAFileComesInRealTime)
         const testtools::Wav wav = testtools::ReadWav(out);
         return wav.rate ? double(wav.mono.size()) / wav.rate : 0.0;
     };
-    QElapsedTimer playing;
+    QElapsedTimer clock;
+    qint64 paused = 0; // ms spent paused
+    double most = 0;   // the most written ahead of the time played, in seconds
+    const auto ahead = [&] {
+        most = std::max(most, written() - double(clock.elapsed() - paused) / 1000);
+    };
     ASSERT_EQ(play(), 0u);
-    playing.start();
-    double most = 0; // the most written ahead of the clock, in seconds
+    clock.start();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const double ahead = written() - double(playing.elapsed()) / 1000;
-            most = std::max(most, ahead);
-            return !sink.outcomes.empty();
+            ahead();
+            return written() > 1.0;
+        },
+        5000));
+
+    ASSERT_EQ(simple(MCI_PAUSE), 0u);
+    const qint64 pausedAt = clock.elapsed();
+    QTest::qWait(200); // what was on its way out lands
+    const double atPause = written();
+    QTest::qWait(1000);
+    EXPECT_NEAR(written(), atPause, 0.05) << "written while paused";
+    paused = clock.elapsed() - pausedAt;
+
+    ASSERT_EQ(play(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ahead();
+            return std::count(sink.outcomes.begin(), sink.outcomes.end(), MCI_NOTIFY_SUCCESSFUL) >
+                   0;
         },
         10000));
-    EXPECT_EQ(sink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
-    EXPECT_GE(playing.elapsed(), 2600) << "3 s of sound took less than that";
-    EXPECT_LT(most, 0.5) << "written ahead of the clock";
+    EXPECT_GE(clock.elapsed() - paused, 2600) << "3 s of sound took less than that to play";
+    EXPECT_LT(most, 0.5) << "written ahead of the time played";
     EXPECT_NEAR(written(), 3.0, 0.2);
 }
 

@@ -406,6 +406,11 @@ MCIERROR EngineDevice::resume(std::uint32_t flags, MCI_GENERIC_PARMS *p)
 
 MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
 {
+    // Sound the engine decoded while paused waits in its output (the file
+    // output holds about 1.5 s) and would be written at once on resuming, out
+    // of pace. A seek in place drops it, to be decoded again at the pace.
+    if (m_paced && m_state == State::Paused && !(flags & MCI_FROM))
+        seekTo(timePos(), true);
     if (flags & MCI_FROM) {
         if (p->dwFrom > lengthUnits())
             return MCIERR_OUTOFRANGE;
