@@ -60,8 +60,6 @@ const char *const kOptions[][2] = {
     {engine::kAudioDisplay, "no"},
 };
 
-const char *const kSubtitleFont = "WenQuanYi Micro Hei";
-
 QByteArray outputs(const char *variable, const char *fallback)
 {
     const QByteArray chosen = qgetenv(variable);
@@ -114,11 +112,12 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         return MCIERR_OUT_OF_MEMORY;
     for (const auto &option : kOptions)
         m_lib->set_option_string(m_mpv, option[0], option[1]);
-    // Text subtitles loaded with a file: UTF-8 as it is, anything else as
-    // GB18030 (which covers GBK) or Big5, drawn in a font with Chinese in it.
+    // Text subtitles loaded with a file: UTF-8 and marked UTF-16 as they are,
+    // anything else in the encoding its bytes show (GB18030 where unsure),
+    // drawn in a font with Chinese in it.
     const QString first = entries.isEmpty() ? QString() : entries.first();
     const QByteArray encoding =
-        first.isEmpty() || looksLikeAddress(first) ? "gb18030" : subtitleEncodingFor(first);
+        first.isEmpty() || looksLikeAddress(first) ? "GB18030" : subtitleEncodingFor(first);
     m_lib->set_option_string(m_mpv, engine::kSubCodepage, encoding.constData());
     m_lib->set_option_string(m_mpv, engine::kSubFont, kSubtitleFont);
     // Named outputs spare the engine's probing. The GPU output is not tried by
