@@ -2,30 +2,30 @@
 
 #include "platform/textcodec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace mci {
 
 namespace {
 
-// Enough of a subtitle file to tell its encoding; the rest is more of the same.
-constexpr qint64 kSniffBytes = 256 * 1024;
+// A text subtitle file is well under this; a larger one goes to the engine as
+// it is.
+constexpr qint64 kMaxTextBytes = 16 * 1024 * 1024;
 
 const QStringList &subtitleSuffixes()
 {
-    static const QStringList suffixes = {"srt",  "ass", "ssa", "sub", "smi",
-                                         "sami", "vtt", "txt", "lrc"};
+    static const QStringList suffixes = {"srt", "ass",  "ssa", "sub", "idx",
+                                         "smi", "sami", "vtt", "txt", "lrc"};
     return suffixes;
 }
 
 } // namespace
-
-QByteArray subtitleEncoding(const QByteArray &bytes)
-{
-    return textcodec::Detect(bytes);
-}
 
 QStringList subtitlesBeside(const QString &media)
 {
@@ -44,21 +44,53 @@ QStringList subtitlesBeside(const QString &media)
         if (middle.isEmpty() || (middle.startsWith(u'.') && !middle.mid(1).contains(u'.')))
             found << f.absoluteFilePath();
     }
+    // The engine reads a VobSub's pictures through its index.
+    found.removeIf([&found](const QString &path) {
+        if (!path.endsWith(QLatin1String(".sub"), Qt::CaseInsensitive))
+            return false;
+        const QString stem = path.chopped(4);
+        return std::any_of(found.cbegin(), found.cend(), [&stem](const QString &other) {
+            return other.compare(stem + QStringLiteral(".idx"), Qt::CaseInsensitive) == 0;
+        });
+    });
     return found;
 }
 
-QByteArray subtitleEncodingFor(const QString &media)
+QStringList subtitlesForEngine(const QString &media)
 {
+    QStringList out;
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     for (const QString &path : subtitlesBeside(media)) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextBytes) {
+            out << path;
             continue;
-        // The engine reads UTF-8 and marked UTF-16 by itself, whatever it is told.
-        const QByteArray encoding = subtitleEncoding(file.read(kSniffBytes));
-        if (!encoding.startsWith("UTF-"))
-            return encoding;
+        }
+        const QByteArray bytes = file.readAll();
+        const QByteArray encoding = textcodec::Detect(bytes);
+        // UTF-8 the engine reads as it is; a file with zero bytes in it that
+        // is not UTF-16 is not text (a VobSub's pictures).
+        const bool utf16 = encoding.startsWith("UTF-16");
+        if (encoding == "UTF-8" || (!utf16 && bytes.contains('\0')) || root.isEmpty()) {
+            out << path;
+            continue;
+        }
+        // One folder per subtitle file; the copy keeps its name, which the
+        // engine shows as the track's title.
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16));
+        const QString folder = root + QStringLiteral("/zantor-player/subtitles/") + key;
+        QFile copy(folder + u'/' + QFileInfo(path).fileName());
+        if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            copy.write(textcodec::DecodeAs(bytes, encoding).toUtf8()) < 0) {
+            out << path;
+            continue;
+        }
+        out << copy.fileName();
     }
-    return "GB18030";
+    return out;
 }
 
 } // namespace mci
