@@ -350,7 +350,8 @@ TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
     for (const QByteArray &told : {zero, missing})
         EXPECT_TRUE(errors.first().contains(QFile::decodeName(told)))
             << errors.first().toStdString();
-    EXPECT_EQ(listed(), before + QStringList{QFile::decodeName(clip), QFile::decodeName(other)});
+    const QStringList added = {QFile::decodeName(clip), QFile::decodeName(other)};
+    EXPECT_EQ(listed(), before + added);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EntryPoints,

@@ -610,14 +610,24 @@ std::shared_ptr<Sectors> openCue(const QString &cue)
 {
     const QStringList data = ReadCue(cue).dataFiles;
     const QString expected = cue.left(cue.size() - 4) + QStringLiteral(".bin");
-    if (data.size() != 1 || data.first() == expected) {
+    QFile file(cue);
+    // Nor does libcdio read a sheet that starts with a byte-order mark.
+    const bool marked = file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+    if (!marked && (data.size() != 1 || data.first() == expected)) {
         CdIo_t *cdio = cdio_open_cue(QFile::encodeName(cue).constData());
         return cdio ? std::make_shared<CdioSectors>(cdio) : nullptr;
     }
     auto links = std::make_unique<QTemporaryDir>();
     const QString sheet = links->filePath(QStringLiteral("disc.cue"));
-    if (!links->isValid() || !QFile::link(cue, sheet) ||
-        !QFile::link(data.first(), links->filePath(QStringLiteral("disc.bin"))))
+    bool made = links->isValid();
+    if (made && marked) {
+        QFile copy(sheet);
+        made = copy.open(QIODevice::WriteOnly) && copy.write(file.read(kMaxCueBytes)) >= 0;
+    } else if (made) {
+        made = QFile::link(cue, sheet);
+    }
+    if (!made || (data.size() == 1 &&
+                  !QFile::link(data.first(), links->filePath(QStringLiteral("disc.bin")))))
         return nullptr;
     CdIo_t *cdio = cdio_open_cue(QFile::encodeName(sheet).constData());
     return cdio ? std::make_shared<CdioSectors>(cdio, std::move(links)) : nullptr;
