@@ -4,7 +4,6 @@
 #include "guard.h"
 #include "launchcheck.h"
 #include "lossyname.h"
-#include "mediafilter.h"
 #include "opendialog.h"
 
 #include "controls/kemjmbkf.h"
@@ -14,7 +13,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
