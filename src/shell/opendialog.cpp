@@ -47,10 +47,10 @@ OpenDialog::OpenDialog(QWidget *parent) : QFileDialog(parent)
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptOpen);
     setNameFilter(MediaNameFilter());
-    m_note =
-        new QLabel(QStringLiteral("下列文件的名字不是 UTF-8 编码（旧系统的 GBK 文件名），上面的列表"
-                                  "无法显示；双击或按回车打开："),
-                   this);
+    // Words a user reads: no encoding names.
+    m_note = new QLabel(
+        QStringLiteral("下列文件的名字是旧系统的中文编码，上面的列表无法显示；双击或按回车打开："),
+        this);
     m_note->setObjectName(QStringLiteral("foreignNote"));
     m_note->setWordWrap(true);
     m_list = new QListWidget(this);

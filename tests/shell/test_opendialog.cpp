@@ -31,9 +31,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid() && runtime.isValid());
+        saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         for (const QByteArray &name : {kGbkClip, kGbkText, QByteArray("plain.avi")})
             put(name);
+    }
+    void TearDown() override
+    {
+        if (saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
     }
     QByteArray path(const QByteArray &name) const
     {
@@ -56,6 +64,7 @@ protected:
     }
 
     QTemporaryDir dir, runtime;
+    QByteArray saved; // the runtime folder before the test
 };
 
 TEST_F(OpenDialogTest, TheToolkitSkipsAGbkNameAndTheDialogListsItApart)

@@ -37,12 +37,20 @@ protected:
             GTEST_SKIP() << "needs an X server and xdotool";
         ASSERT_TRUE(m_wm.Start()) << "no window manager";
         ASSERT_TRUE(dir.isValid() && runtime.isValid());
+        saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         std::FILE *f = std::fopen(clip().constData(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("RIFF", f);
         std::fclose(f);
         mci.setDevCaps(MCI_GETDEVCAPS_CAN_PLAY, 1);
+    }
+    void TearDown() override
+    {
+        if (saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
     }
     QByteArray clip() const { return QFile::encodeName(dir.path()) + '/' + kGbkClip; }
     bool isClip(const QString &path) const
@@ -73,7 +81,8 @@ protected:
 
     Openbox m_wm;
     QTemporaryDir dir, runtime;
-    ScriptedMci mci; // before the forms, so their device closes while it logs
+    QByteArray saved; // the runtime folder before the test
+    ScriptedMci mci;  // before the forms, so their device closes while it logs
     Forms forms;
 };
 
