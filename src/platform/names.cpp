@@ -1,5 +1,7 @@
 #include "names.h"
 
+#include "textcodec.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -99,14 +101,8 @@ QString Shown(const QString &path)
     if (n <= 0)
         return path;
     QStringList parts;
-    for (const QByteArray &part : QByteArray(target, n).split('/')) {
-        QString text;
-        if (!isUtf8(part, &text)) {
-            QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-            text = gb.isValid() ? gb.decode(part) : QString::fromUtf8(part);
-        }
-        parts << text;
-    }
+    for (const QByteArray &part : QByteArray(target, n).split('/'))
+        parts << textcodec::DecodeName(part);
     return parts.join(u'/');
 }
 

@@ -7,11 +7,12 @@
 #include "controls/kemjmbkf.h"
 #include "drops.h"
 #include "guard.h"
+#include "launchcheck.h"
 #include "lossyname.h"
 #include "lyricsclock.h"
 #include "lyricsview.h"
-#include "mediafilter.h"
 #include "menucommand.h"
+#include "opendialog.h"
 #include "packs/aalabel.h"
 #include "packs/colors.h"
 #include "packs/lcddisplay.h"
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -102,9 +102,7 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     setFont(formFont);
     setFixedSize(kWidth, kHeight);
 
-    m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), shell::MediaNameFilter());
-    };
+    m_chooseFile = [this] { return shell::ChooseMediaFile(this); };
 
     BuildLayout();
     BuildMenu();
@@ -112,7 +110,9 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     setAcceptDrops(true);
     if (m_display)
         connect(m_display, &Txspf::FilesDropped, this,
-                shell::guarded([this](const QStringList &files) { AppendAndPlay(files); }));
+                shell::guarded([this](const QStringList &files) {
+                    AppendAndPlay(shell::CheckDropped(files, *this));
+                }));
     m_kemQUFm1 = new TKemQUFm(this);
     m_kemQUFm1->SetQueryStr(QStringLiteral("请在下面输入影片的超级链接："));
     if (m_display)
@@ -412,5 +412,5 @@ void TMbFm::dropEvent(QDropEvent *event)
 {
     const QStringList files = shell::LocalFiles(event->mimeData());
     event->acceptProposedAction();
-    shell::RunGuarded([&] { AppendAndPlay(files); });
+    shell::RunGuarded([&] { AppendAndPlay(shell::CheckDropped(files, *this)); });
 }

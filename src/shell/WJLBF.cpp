@@ -1,8 +1,10 @@
 #include "WJLBF.h"
 
 #include "drops.h"
+#include "guard.h"
+#include "launchcheck.h"
 #include "lossyname.h"
-#include "mediafilter.h"
+#include "opendialog.h"
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
@@ -11,7 +13,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -177,13 +178,12 @@ QStringList TWJLBFM::RunOD()
 {
     // Made once and kept, so it remembers its folder from visit to visit.
     if (!m_od) {
-        m_od = new QFileDialog(this);
+        m_od = new shell::OpenDialog(this);
         m_od->setObjectName(QStringLiteral("OD"));
         m_od->setFileMode(QFileDialog::ExistingFiles);
-        m_od->setAcceptMode(QFileDialog::AcceptOpen);
-        m_od->setNameFilter(shell::MediaNameFilter());
     }
-    return m_od->exec() == QDialog::Accepted ? m_od->selectedFiles() : QStringList();
+    m_od->exec();
+    return m_od->Chosen();
 }
 
 void TWJLBFM::LbButton1Click()
@@ -232,9 +232,12 @@ void TWJLBFM::dragEnterEvent(QDragEnterEvent *event)
 
 void TWJLBFM::dropEvent(QDropEvent *event)
 {
-    const QStringList files = shell::LocalFiles(event->mimeData());
-    if (files.isEmpty())
+    const shell::LaunchCheck check = shell::CheckLaunch(shell::LocalFiles(event->mimeData()));
+    if (check.files.isEmpty() && check.problems.isEmpty())
         return;
-    AppendFiles(files);
     event->acceptProposedAction();
+    AppendFiles(check.files);
+    // The list is open in front of the user: told at once.
+    if (!check.problems.isEmpty())
+        shell::ShowError(check.problems, QStringLiteral("错误"));
 }

@@ -8,7 +8,9 @@
 
 #include <functional>
 
-class QFileDialog;
+namespace shell {
+class OpenDialog;
+}
 class QListWidget;
 class TKemJMBK;
 class TLbButton;
@@ -68,6 +70,6 @@ private:
     TLbButton *m_lbButton3 = nullptr;
     TLbButton *m_lbButton4 = nullptr;
     QListWidget *m_listBox1 = nullptr;
-    QFileDialog *m_od = nullptr;
+    shell::OpenDialog *m_od = nullptr;
     FileChooser m_chooser;
 };

@@ -11,12 +11,15 @@ QList<DiscListing> DiscListings(char letter, const FolderExists &exists, const F
     const auto add = [&](const QString &folder, const QString &patterns) {
         listings.append({folder, patterns});
     };
-    if (exists(root + QStringLiteral("mpegav")))
+    const QString videoFiles = QStringLiteral("*.AVI;*.ASF");
+    if (exists(root + QStringLiteral("mpegav"))) {
         add(root + QStringLiteral("mpegav"), QStringLiteral("*.DAT"));
-    else if (exists(root + QStringLiteral("MPEG2")))
-        add(root + QStringLiteral("MPEG2"), QStringLiteral("*.MPG"));
-    else if (exists(root))
-        add(root, QStringLiteral("*.AVI;*.ASF"));
+    } else if (exists(root)) {
+        add(root, videoFiles);
+        // A Super Video CD's folder only when the root holds no video file.
+        if (exists(root + QStringLiteral("MPEG2")) && files(root, videoFiles).isEmpty())
+            add(root + QStringLiteral("MPEG2"), QStringLiteral("*.MPG"));
+    }
     const QString videoTs = root + QStringLiteral("VIDEO_TS");
     if (exists(videoTs))
         add(videoTs, QStringLiteral("*.VOB"));

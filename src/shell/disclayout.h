@@ -22,9 +22,9 @@ using FolderExists = std::function<bool(const QString &folder)>;
 using FolderFiles = std::function<QStringList(const QString &folder, const QString &patterns)>;
 
 // The listings to make, in order, on the drive of `letter`; each one made
-// replaces the list of the one before. "mpegav" with "*.DAT", else "MPEG2"
-// with "*.MPG", else the root with "*.AVI;*.ASF"; then "VIDEO_TS" with
-// "*.VOB" whenever it exists; and, when none of these listed a file, the root
+// replaces the list of the one before. "mpegav" with "*.DAT", else the root
+// with "*.AVI;*.ASF" and, when that lists no file, "MPEG2" with "*.MPG"; then
+// "VIDEO_TS" with "*.VOB" whenever it exists; and, when none of these listed a file, the root
 // with "*.CDA" (an audio CD's tracks). Empty when no folder exists.
 QList<DiscListing> DiscListings(char letter, const FolderExists &exists, const FolderFiles &files);
 

@@ -2,6 +2,7 @@
 
 #include "MB001.h"
 #include "guard.h"
+#include "platform/drives/cuesheet.h"
 #include "platform/drives/disc.h"
 #include "platform/drives/drives.h"
 #include "platform/names.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,32 +19,11 @@ namespace shell {
 
 namespace {
 
-// The data files a cue sheet names (FILE "name.bin" BINARY), as paths beside it.
-QStringList CueDataFiles(const QString &cue)
-{
-    QFile f(cue);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression line(QStringLiteral(R"re(^\s*FILE\s+(?:"([^"]*)"|(\S+)))re"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::MultilineOption);
-    QStringList out;
-    const QDir folder = QFileInfo(cue).absoluteDir();
-    // A cue sheet is a few lines; more than this is not one.
-    const QString text = QString::fromLocal8Bit(f.read(64 * 1024));
-    for (auto m = line.globalMatch(text); m.hasNext();) {
-        const QRegularExpressionMatch match = m.next();
-        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        out << folder.filePath(name);
-    }
-    return out;
-}
-
 // Why a disc image cannot be played; empty when it reads as a disc.
 QString ImageProblem(const QString &image)
 {
     if (QFileInfo(image).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0)
-        for (const QString &data : CueDataFiles(image))
+        for (const QString &data : drives::ReadCue(image).dataFiles)
             if (!QFileInfo(data).isFile())
                 return QStringLiteral("找不到光盘映像的数据文件“%1”").arg(names::Shown(data));
     drives::VolumeInfo info;
@@ -66,6 +45,16 @@ QString Problem(const QString &file, bool alone)
         return QStringLiteral("这是一个文件夹，不是媒体文件");
     if (!drives::FileExists(file))
         return QStringLiteral("找不到该文件");
+    // A file of this machine (not a path on a disc's drive letter) that holds
+    // nothing, or that this user may not read, gives the engine nothing to
+    // play either.
+    if (!drives::HasDriveLetter(file) && QFileInfo(file).isFile()) {
+        QFile f(file);
+        if (f.size() == 0)
+            return QStringLiteral("文件是空的（0 字节）");
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("无法读取该文件（没有读取权限）");
+    }
     return {};
 }
 
@@ -88,16 +77,21 @@ LaunchCheck CheckLaunch(const QStringList &files)
     QStringList lines;
     for (const QString &file : files) {
         const QString why = Problem(file, files.size() == 1);
-        if (!why.isEmpty())
-            lines << QStringLiteral("%1：%2").arg(names::Shown(file), why);
-        // A lone disc image that cannot be read leaves nothing to play; other
-        // names go on to the play list's own rules.
-        if (why.isEmpty() || files.size() > 1 || drives::LaunchedDisc(file).isEmpty())
+        if (why.isEmpty())
             check.files << file;
+        else
+            lines << QStringLiteral("%1：%2").arg(names::Shown(file), why);
     }
     if (!lines.isEmpty())
         check.problems = QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
     return check;
+}
+
+QStringList CheckDropped(const QStringList &files, const TMbFm &panel)
+{
+    const LaunchCheck check = CheckLaunch(files);
+    TellLaunchProblems(check, panel);
+    return check.files;
 }
 
 void TellLaunchProblems(const LaunchCheck &check, const TMbFm &panel)

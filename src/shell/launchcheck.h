@@ -1,7 +1,8 @@
-// The names a launch gives on the command line, looked at before they are
-// played: a name that cannot be played at all (no such file, a folder, a disc
-// image that cannot be read) is told to the user in one message, instead of
-// the program showing nothing.
+// The names a launch gives (the command line, a second launch's hand-over, a
+// drop), looked at before they are played: a name that cannot be played at
+// all (no such file, a folder, an empty or unreadable file, a disc image that
+// cannot be read) is told to the user in one message and left out, instead of
+// the program showing nothing or stopping at it.
 #pragma once
 
 #include <QString>
@@ -13,8 +14,7 @@ namespace shell {
 
 struct LaunchCheck
 {
-    // What goes on to be played: every name, except a disc image named alone
-    // that cannot be read (there is no disc to play).
+    // What goes on to be played: every name that was not told, in order.
     QStringList files;
     // The message for the user: each name that cannot be played and why;
     // empty when every name can be tried.
@@ -22,6 +22,9 @@ struct LaunchCheck
 };
 
 LaunchCheck CheckLaunch(const QStringList &files);
+
+// Files dropped on a window: the check's files, its message told as below.
+QStringList CheckDropped(const QStringList &files, const TMbFm &panel);
 
 // Writes a check's message, if it has one, to the standard error, and shows
 // it once no medium is opening on the panel (keys are held back from an

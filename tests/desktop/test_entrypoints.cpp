@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,11 +49,16 @@ const char *describe(Seen s)
 const char *describe(Way w)
 {
     switch (w) {
-    case Way::Drop: return "drop";
-    case Way::ListWindow: return "play-list window";
-    case Way::SecondLaunch: return "second launch";
-    case Way::Mpris: return "MPRIS OpenUri";
-    case Way::Address: return "typed address";
+    case Way::Drop:
+        return "drop";
+    case Way::ListWindow:
+        return "play-list window";
+    case Way::SecondLaunch:
+        return "second launch";
+    case Way::Mpris:
+        return "MPRIS OpenUri";
+    case Way::Address:
+        return "typed address";
     }
     return "";
 }
@@ -77,10 +82,10 @@ const Input kInputs[] = {
     {"zero.avi", Input::Empty, {E, E, E, E, E}},
     {"noise.mpg", Input::Noise, {E, E, E, E, E}},
     // Folders are not dropped; the list keeps a folder entry it was given
-    // and skips it; the device refuses a typed one. A launch tells the user
-    // what it could not open.
+    // and skips it; the device refuses a typed one. A launch or a drop tells
+    // the user what it could not open.
     {"folder.avi", Input::Folder, {N, N, E, N, E}},
-    {"missing.avi", Input::Missing, {N, N, E, N, E}},
+    {"missing.avi", Input::Missing, {E, N, E, N, E}},
     {"self.asx", Input::SelfList, {E, E, E, E, E}},
     {"refused.asx", Input::RefusedList, {E, E, E, E, E}},
     // Bytes travel through drops, launches and addresses; a dialog's lossy
@@ -134,7 +139,9 @@ protected:
             }
             break;
         }
-        case Input::Empty: testtools::WriteFile(text, ""); break;
+        case Input::Empty:
+            testtools::WriteFile(text, "");
+            break;
         case Input::Noise: {
             QByteArray b(65536, '\0');
             QRandomGenerator gen(7);
@@ -143,8 +150,11 @@ protected:
             testtools::WriteFile(text, b);
             break;
         }
-        case Input::Folder: QDir().mkpath(text); break;
-        case Input::Missing: break;
+        case Input::Folder:
+            QDir().mkpath(text);
+            break;
+        case Input::Missing:
+            break;
         case Input::SelfList:
             testtools::WriteFile(text, "<asx><entry><ref href=\"self.asx\"/></entry></asx>");
             break;
@@ -183,8 +193,7 @@ protected:
             const int after = list->ListBox1()->count();
             list->SetItemIndex(after - 1);
             const char *button = after > before ? "LbButton3" : "LbButton4";
-            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)),
-                              Qt::LeftButton);
+            QTest::mouseClick(list->findChild<TLbButton *>(QLatin1String(button)), Qt::LeftButton);
         });
         shell::RunGuarded([this] { forms.MbFm()->KemBUTT8Click(); });
     }
@@ -231,11 +240,21 @@ protected:
     {
         errors.clear();
         switch (way) {
-        case Way::Drop: drop(path); break;
-        case Way::ListWindow: listWindow(path); break;
-        case Way::SecondLaunch: secondLaunch(path); break;
-        case Way::Mpris: mpris(path); break;
-        case Way::Address: address(path); break;
+        case Way::Drop:
+            drop(path);
+            break;
+        case Way::ListWindow:
+            listWindow(path);
+            break;
+        case Way::SecondLaunch:
+            secondLaunch(path);
+            break;
+        case Way::Mpris:
+            mpris(path);
+            break;
+        case Way::Address:
+            address(path);
+            break;
         }
         TKemMedia *media = forms.MbFm()->KemMedia1();
         // The input itself plays (an alias of its name counts): the same file.
@@ -279,8 +298,7 @@ TEST_P(EntryPoints, EachInputPlaysIsRefusedOrIsSkippedAndTheListKeepsItsEntries)
         const QStringList before = listed();
         const Seen seen = deliver(way, make(in));
         std::cout << "  " << label.toStdString() << " -> " << describe(seen)
-                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString())
-                  << "\n";
+                  << (errors.isEmpty() ? "" : ": " + errors.first().left(40).toStdString()) << "\n";
         EXPECT_EQ(seen, in.expected[int(way)]) << describe(seen);
         EXPECT_LE(errors.size(), 1) << "one message at most";
         const QStringList after = listed();
@@ -289,6 +307,51 @@ TEST_P(EntryPoints, EachInputPlaysIsRefusedOrIsSkippedAndTheListKeepsItsEntries)
         // The program still answers, and the next input starts from stopped.
         shell::RunGuarded([this] { forms.MbFm()->KemBUTT4Click(); });
     }
+}
+
+// A hand-over of several names whose first is empty: the names that cannot be
+// played are told in one message and not listed, and the first of the others
+// plays.
+TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
+{
+    const Way way = GetParam();
+    if (way != Way::Drop && way != Way::SecondLaunch)
+        GTEST_SKIP() << "one name at a time";
+    const QByteArray zero = make({"zero.avi", Input::Empty, {}});
+    const QByteArray clip = make({"clip.avi", Input::Clip, {}});
+    const QByteArray missing = make({"missing.avi", Input::Missing, {}});
+    const QByteArray other = make({"other.avi", Input::Clip, {}});
+    const QList<QByteArray> paths = {zero, clip, missing, other};
+    const QStringList before = listed();
+    if (way == Way::Drop) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QByteArray &p : paths)
+            urls << QUrl::fromEncoded("file://" + p.toPercentEncoding("/"));
+        data.setUrls(urls);
+        TMbFm *panel = forms.MbFm();
+        const QPoint at(panel->width() / 2, panel->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &event);
+    } else {
+        QStringList names;
+        for (const QByteArray &p : paths)
+            names << QFile::decodeName(p);
+        link.OpenLaunched(names);
+    }
+    TKemMedia *media = forms.MbFm()->KemMedia1();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return media->Mode() == dmPlaying && !errors.isEmpty(); }, 10000))
+        << "mode " << int(media->Mode()) << ", " << errors.size() << " messages";
+    EXPECT_EQ(media->FileName(), QFile::decodeName(clip));
+    ASSERT_EQ(errors.size(), 1);
+    for (const QByteArray &told : {zero, missing})
+        EXPECT_TRUE(errors.first().contains(QFile::decodeName(told)))
+            << errors.first().toStdString();
+    const QStringList added = {QFile::decodeName(clip), QFile::decodeName(other)};
+    EXPECT_EQ(listed(), before + added);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EntryPoints,

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -106,6 +107,44 @@ TEST_F(Mpris, AnAudioCdTrackIsNamedByItsCdText)
                   QStringList{QLatin1String(c.artist)});
         EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(),
                   QStringLiteral("Test Tones"));
+    }
+}
+
+// A cue sheet written on a Chinese system names the disc in UTF-8 or GBK;
+// libcdio alone reads either as Latin-1.
+TEST_F(Mpris, ACueSheetsChineseNamesReachTheDesktopInUtf8OrGbk)
+{
+    const QString sheet = QStringLiteral("TITLE \"中文专辑\"\nPERFORMER \"歌手\"\n"
+                                         "FILE \"%1.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                         "    TITLE \"第一首\"\n    INDEX 01 00:00:00\n"
+                                         "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n");
+    QStringEncoder gbk("GB18030");
+    const struct
+    {
+        const char *name;
+        QByteArray (*bytes)(const QString &, QStringEncoder &);
+    } cases[] = {
+        {"utf8", [](const QString &t, QStringEncoder &) { return t.toUtf8(); }},
+        {"utf8bom", [](const QString &t, QStringEncoder &) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+        {"gbk", [](const QString &t, QStringEncoder &e) { return QByteArray(e(t)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cue = dir.filePath(QString::fromLatin1(c.name) + ".cue");
+        QFile f(cue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes(sheet.arg(QLatin1String(c.name)), gbk));
+        f.close();
+        ASSERT_TRUE(QFile::link(testmedia::path("audiocd.bin"),
+                                dir.filePath(QString::fromLatin1(c.name) + ".bin")));
+        drives::ScopedTable table({{'d', {drives::dtCdRom, cue}}});
+        panel()->KemMedia1()->SetFileName(QStringLiteral("d:\\Track01.cda"));
+        panel()->KemMedia1()->Open();
+        const QVariantMap meta = client.metadata();
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("第一首"));
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+                  QStringList{QStringLiteral("歌手")});
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("中文专辑"));
     }
 }
 

@@ -271,6 +271,7 @@ TEST(CommandLine, ANameThatCannotBePlayedIsToldInOneBoxAtStartAndFromASecondLaun
     QTemporaryDir dir, runtime;
     const auto at = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
     ASSERT_TRUE(QDir().mkpath(at("folder.mpg")));
+    ASSERT_TRUE(testtools::WriteFile(at("zero.avi"), ""));
     ASSERT_TRUE(testtools::WriteFile(at("nobin.cue"),
                                      "FILE \"nobin.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
                                      "    INDEX 01 00:00:00\n"));
@@ -293,10 +294,12 @@ TEST(CommandLine, ANameThatCannotBePlayedIsToldInOneBoxAtStartAndFromASecondLaun
          {}},
         {{at("noise.iso")}, {at("noise.iso") + "：无法读取光盘映像"}, {}},
         {{at("noisebin.cue")}, {at("noisebin.cue") + "：无法读取光盘映像"}, {}},
-        // A list: the names that are not files are told, and listed as before.
+        // A list: the names that are not files are told and left out.
         {{clip, at("gone.avi"), at("folder.mpg")},
          {at("gone.avi") + "：找不到该文件", at("folder.mpg") + "：这是一个文件夹"},
          clip},
+        // One that starts with an empty file: the file after it plays.
+        {{at("zero.avi"), clip}, {at("zero.avi") + "：文件是空的"}, clip},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.names.join(u' ').toStdString());

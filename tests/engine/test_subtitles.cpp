@@ -1,6 +1,5 @@
-// Subtitle files beside a video, in the encodings Chinese subtitles come in:
-// the engine's subtitle text is read back, and the player's choice of
-// encoding is checked on the bytes alone.
+// Subtitle files beside a video, in the encodings subtitles come in: the
+// engine's subtitle text is read back, and the font is checked to draw them.
 #include "platform/mci/enginedevice.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/subtitles.h"
@@ -9,6 +8,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <fontconfig/fontconfig.h>
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,42 @@ QString srtText(const QString &line)
     return QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\n%1\n").arg(line);
 }
 
-TEST(SubtitleEncoding, TheBytesChooseBetweenGbkAndBig5AndUtfDecidesNothing)
+// Subtitle lines in the code pages subtitles come in; each also serves the
+// font check below.
+const QString kGerman = QStringLiteral("Fräulein mag Crème und Käse");
+const QString kFrench = QStringLiteral("Il a dit — “bonjour” pour 5 €");
+const QString kSpanish = QStringLiteral("¿Dónde está el niño? ¡Mañana!");
+const QString kRussian = QStringLiteral("Привет, как дела? Это субтитры.");
+const QString kJapanese = QStringLiteral("こんにちは、世界。字幕です。");
+const QString kKorean = QStringLiteral("안녕하세요, 세계. 자막입니다.");
+const QString kSimplified = QStringLiteral("他说：“走吧！”");
+const QString kLongSimplified =
+    QStringLiteral("他说：“走吧！”今天天气很好，我们去公园散步吧。晚上回家吃饭。");
+const QString kTraditional = QStringLiteral("你好，世界！這是中文字幕。");
+
+TEST(SubtitleFont, DrawsEveryScriptTheSubtitlesComeIn)
 {
-    const QString simplified = QStringLiteral("我爱你，再见。");
-    const QString traditional = QStringLiteral("你好，世界！這是中文字幕。");
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-        QByteArray expected;
-    } cases[] = {
-        {"short GBK", encoded("GB18030", QStringLiteral("中文字幕")), "gb18030"},
-        {"GBK sentence", encoded("GB18030", simplified), "gb18030"},
-        {"GB18030 four-byte form", encoded("GB18030", QStringLiteral("𠀀字")), "gb18030"},
-        {"Big5 sentence", encoded("Big5", traditional), "big5"},
-        {"short Big5", encoded("Big5", QStringLiteral("第一集")), "big5"},
-        {"UTF-8", simplified.toUtf8(), ""},
-        {"UTF-8 cut inside a character", simplified.toUtf8().chopped(1), ""},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" + simplified.toUtf8(), ""},
-        {"UTF-16 with its mark", "\xFF\xFE" + encoded("UTF-16LE", simplified), ""},
-        {"ASCII", "1\n00:00:00,000 --> 00:00:01,000\nHello\n", ""},
-        {"Latin-1", encoded("ISO-8859-1", QStringLiteral("Café crème")), "gb18030"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(mci::subtitleEncoding(c.bytes), c.expected) << c.name;
+    ASSERT_TRUE(FcInit());
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(mci::kSubtitleFont));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcCharSet *covered = nullptr;
+    // The font and those the system falls back on for characters it lacks.
+    FcFontSet *fonts = FcFontSort(nullptr, pattern, FcTrue, &covered, &result);
+    ASSERT_TRUE(fonts && fonts->nfont > 0 && covered);
+    FcChar8 *family = nullptr;
+    ASSERT_EQ(FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family), FcResultMatch);
+    EXPECT_STREQ(reinterpret_cast<const char *>(family), mci::kSubtitleFont)
+        << "the subtitle font is not installed";
+    for (const QString &line :
+         {kGerman, kFrench, kSpanish, kRussian, kJapanese, kKorean, kLongSimplified, kTraditional})
+        for (const char32_t c : line.toUcs4())
+            EXPECT_TRUE(FcCharSetHasChar(covered, c))
+                << "no font draws U+" << std::hex << unsigned(c) << " of " << line.toStdString();
+    FcCharSetDestroy(covered);
+    FcFontSetDestroy(fonts);
+    FcPatternDestroy(pattern);
 }
 
 class SubtitleTest : public ::testing::Test
@@ -103,8 +116,8 @@ protected:
 
 TEST_F(SubtitleTest, ASubtitleBesideTheVideoReadsRightInEachEncoding)
 {
-    const QString simplified = QStringLiteral("他说：“走吧！”");
-    const QString traditional = QStringLiteral("你好，世界！這是中文字幕。");
+    const QString shortGbk = QStringLiteral("中文字幕");
+    const QString shortBig5 = QStringLiteral("第一集");
     const struct
     {
         const char *name;
@@ -112,15 +125,28 @@ TEST_F(SubtitleTest, ASubtitleBesideTheVideoReadsRightInEachEncoding)
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {"GBK", "gbk.srt", encoded("GB18030", srtText(simplified)), simplified},
-        {"GBK, one short line", "short.srt",
-         encoded("GB18030", srtText(QStringLiteral("中文字幕"))), QStringLiteral("中文字幕")},
-        {"GBK with a language part", "lang.chs.srt", encoded("GB18030", srtText(simplified)),
-         simplified},
-        {"Big5", "big5.srt", encoded("Big5", srtText(traditional)), traditional},
-        {"UTF-8", "utf8.srt", srtText(simplified).toUtf8(), simplified},
-        {"UTF-8 with its mark", "bom.srt", "\xEF\xBB\xBF" + srtText(simplified).toUtf8(),
-         simplified},
+        {"GBK", "gbk.srt", encoded("GB18030", srtText(kSimplified)), kSimplified},
+        {"GBK, one short line", "short.srt", encoded("GB18030", srtText(shortGbk)), shortGbk},
+        {"GBK, a long line", "long.srt", encoded("GB18030", srtText(kLongSimplified)),
+         kLongSimplified},
+        {"GBK with a language part", "lang.chs.srt", encoded("GB18030", srtText(kSimplified)),
+         kSimplified},
+        {"Big5", "big5.srt", encoded("Big5", srtText(kTraditional)), kTraditional},
+        {"Big5, one short line", "shortbig5.srt", encoded("Big5", srtText(shortBig5)), shortBig5},
+        {"Latin-1, German", "german.srt", encoded("ISO-8859-1", srtText(kGerman)), kGerman},
+        {"CP1252, French with its punctuation", "french.srt",
+         encoded("windows-1252", srtText(kFrench)), kFrench},
+        {"CP1252, Spanish", "spanish.srt", encoded("windows-1252", srtText(kSpanish)), kSpanish},
+        {"CP1251", "russian.srt", encoded("windows-1251", srtText(kRussian)), kRussian},
+        {"Shift-JIS", "japanese.srt", encoded("Shift_JIS", srtText(kJapanese)), kJapanese},
+        {"EUC-KR", "korean.srt", encoded("EUC-KR", srtText(kKorean)), kKorean},
+        {"UTF-16 LE with its mark", "utf16le.srt",
+         "\xFF\xFE" + encoded("UTF-16LE", srtText(kSimplified)), kSimplified},
+        {"UTF-16 BE with its mark", "utf16be.srt",
+         "\xFE\xFF" + encoded("UTF-16BE", srtText(kSimplified)), kSimplified},
+        {"UTF-8", "utf8.srt", srtText(kSimplified).toUtf8(), kSimplified},
+        {"UTF-8 with its mark", "bom.srt", "\xEF\xBB\xBF" + srtText(kSimplified).toUtf8(),
+         kSimplified},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

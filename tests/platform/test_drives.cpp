@@ -451,27 +451,6 @@ TEST_F(Drives, AnImageIsReadAgainWhenItOrTheDataFileOfItsCueSheetChanges)
     EXPECT_EQ(label("e:\\"), "none");
 }
 
-TEST(DrivesCueSheet, NamesTheDataFilesBesideTheSheet)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::pair<const char *, QStringList> cases[] = {
-        {"FILE \"a b.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n", {"a b.bin"}},
-        {"file track1.bin binary\nFILE \"track2.bin\" MOTOROLA\n", {"track1.bin", "track2.bin"}},
-        {"REM FILE \"x.bin\" BINARY\nTITLE \"FILE\"\n", {}},
-    };
-    for (const auto &[text, names] : cases) {
-        QFile cue(dir.filePath("x.cue"));
-        ASSERT_TRUE(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        cue.write(text);
-        cue.close();
-        QStringList expected;
-        for (const QString &name : names)
-            expected << dir.filePath(name);
-        EXPECT_EQ(drives::detail::CueDataFiles(cue.fileName()), expected) << text;
-    }
-}
-
 TEST(DrivesKernel, OpticalDevicesComeInDeviceNumberOrder)
 {
     const std::pair<const char *, QStringList> cases[] = {

@@ -95,8 +95,11 @@ TEST_F(DiscTest, TheLayoutDecidesWhatIsListed)
          {"b.ASF", "a.avi", "c.mpg", "sub/d.avi"},
          {"a.avi", "b.ASF"}},
         {"a Super Video CD's MPEG2 folder",
-         {"MPEG2/AVSEQ02.MPG", "MPEG2/avseq01.mpg", "SEGMENT/ITEM0001.MPG", "x.avi"},
+         {"MPEG2/AVSEQ02.MPG", "MPEG2/avseq01.mpg", "SEGMENT/ITEM0001.MPG", "x.mpg"},
          {"avseq01.mpg", "AVSEQ02.MPG"}},
+        {"video files in the root come before the MPEG2 folder",
+         {"MPEG2/AVSEQ01.MPG", "x.avi"},
+         {"x.avi"}},
         {"an audio CD's tracks", {"Track02.cda", "Track01.cda"}, {"Track01.cda", "Track02.cda"}},
         {"a mixed disc plays its video", {"MPEGAV/AVSEQ01.DAT", "Track02.cda"}, {"AVSEQ01.DAT"}},
     };

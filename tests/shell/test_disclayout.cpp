@@ -22,7 +22,10 @@ TEST(DiscLayout, EachKindOfDiscListsItsFolderInTheFixedOrder)
         QList<DiscListing> expected;
     } cases[] = {
         {"video CD", {{root, 0}, {vcd.folder, 2}}, {vcd}},
-        {"Super Video CD", {{root, 0}, {svcd.folder, 2}}, {svcd}},
+        {"Super Video CD, after the empty root", {{root, 0}, {svcd.folder, 2}}, {files, svcd}},
+        {"video files in the root come before the Super Video CD folder",
+         {{root, 2}, {svcd.folder, 2}},
+         {files}},
         {"video CD folder first, when both are there",
          {{root, 0}, {vcd.folder, 1}, {svcd.folder, 1}},
          {vcd}},
@@ -30,6 +33,9 @@ TEST(DiscLayout, EachKindOfDiscListsItsFolderInTheFixedOrder)
         {"DVD replaces what came before",
          {{root, 0}, {vcd.folder, 1}, {dvd.folder, 3}},
          {vcd, dvd}},
+        {"DVD wins over video files and a Super Video CD",
+         {{root, 2}, {svcd.folder, 1}, {dvd.folder, 3}},
+         {files, dvd}},
         {"empty drive", {}, {}},
         {"empty video CD folder, then the tracks", {{root, 0}, {vcd.folder, 0}}, {vcd, audio}},
         {"empty DVD, then the tracks", {{root, 0}, {dvd.folder, 0}}, {files, dvd, audio}},

@@ -404,6 +404,12 @@ TEST_F(TransportTest, FilesDroppedOnTheWindowsJoinThePlayListAndPlayFromTheFirst
 {
     playing({"a.avi"});
     const QString b = file("b.avi"), c = file("c.avi");
+    // Something in them: an empty file dropped is refused.
+    for (const QString &path : {b, c}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
     const QString folder = dir.filePath("sub");
     QDir().mkpath(folder);
     QMimeData data;

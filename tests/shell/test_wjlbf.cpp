@@ -272,9 +272,15 @@ TEST_F(PlaylistWindow, DroppedLocalFilesAreAppended)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const QString one = dir.filePath("one.avi"), three = dir.filePath("three.mpg");
+    for (const QString &path : {one, three}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
     const std::unique_ptr<QMimeData> files(
-        Urls({QUrl::fromLocalFile("/clips/one.avi"), QUrl("http://example.org/two.avi"),
-              QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile("/clips/three.mpg")}));
+        Urls({QUrl::fromLocalFile(one), QUrl("http://example.org/two.avi"),
+              QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(three)}));
 
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, files.get(), Qt::LeftButton,
                           Qt::NoModifier);
@@ -283,7 +289,7 @@ TEST_F(PlaylistWindow, DroppedLocalFilesAreAppended)
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(Entries(), QStringList({"/clips/one.avi", "/clips/three.mpg"}));
+    EXPECT_EQ(Entries(), QStringList({one, three}));
     EXPECT_EQ(Selected(), 0);
 }
 
@@ -298,6 +304,7 @@ TEST_F(PlaylistWindow, NamesThatAreNotUtf8AreListedFromADropAndExplainedFromTheD
     const QByteArray gbk = QFile::encodeName(dir.path()) + "/\xb2\xe2\xca\xd4.avi";
     const int fd = ::open(gbk.constData(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "RIFF", 4), 4); // an empty file would be refused
     ::close(fd);
     const std::unique_ptr<QMimeData> files(
         Urls({QUrl::fromEncoded("file://" + gbk.toPercentEncoding("/"))}));

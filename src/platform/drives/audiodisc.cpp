@@ -2,7 +2,10 @@
 
 #include "cdioaudio.h"
 
+#include "platform/textcodec.h"
+
 #include <cdio/cdtext.h>
+#include <cdio/memory.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
@@ -132,10 +135,10 @@ private:
     std::int32_t chunkFirst_ = -1;
 };
 
-QString cdText(const cdtext_t *text, cdtext_field_t field, track_t track)
+QString cdText(const cdtext_t *text, cdtext_field_t field, track_t track, int charCode)
 {
     const char *value = text ? cdtext_get_const(text, field, track) : nullptr;
-    return value ? QString::fromUtf8(value).trimmed() : QString();
+    return value ? detail::CdTextValue(value, charCode).trimmed() : QString();
 }
 
 } // namespace
@@ -256,13 +259,47 @@ AudioToc ReadToc(CdIo_t *cdio)
     if (toc.tracks.empty())
         return toc;
     const cdtext_t *text = cdio_get_cdtext(cdio);
-    toc.title = cdText(text, CDTEXT_FIELD_TITLE, 0);
-    toc.performer = cdText(text, CDTEXT_FIELD_PERFORMER, 0);
+    int charCode = -1;
+    if (unsigned char *raw = text ? cdio_get_cdtext_raw(cdio) : nullptr) {
+        // The packs' length, from the header's first two bytes, counts the
+        // two header bytes after it.
+        charCode = CdTextCharCode(raw, 2 + (std::size_t(raw[0]) << 8 | raw[1]));
+        cdio_free(raw);
+    }
+    toc.title = cdText(text, CDTEXT_FIELD_TITLE, 0, charCode);
+    toc.performer = cdText(text, CDTEXT_FIELD_PERFORMER, 0, charCode);
     for (AudioTrack &track : toc.tracks) {
-        track.title = cdText(text, CDTEXT_FIELD_TITLE, track_t(track.number));
-        track.performer = cdText(text, CDTEXT_FIELD_PERFORMER, track_t(track.number));
+        track.title = cdText(text, CDTEXT_FIELD_TITLE, track_t(track.number), charCode);
+        track.performer = cdText(text, CDTEXT_FIELD_PERFORMER, track_t(track.number), charCode);
     }
     return toc;
+}
+
+int CdTextCharCode(const unsigned char *raw, std::size_t size)
+{
+    constexpr std::size_t kHeader = 4, kPack = 18;
+    for (std::size_t at = kHeader; at + kPack <= size; at += kPack) {
+        const unsigned char *pack = raw + at;
+        const int block = (pack[3] >> 4) & 7;
+        if (pack[0] == 0x8F && pack[1] == 0 && block == 0)
+            return pack[4];
+    }
+    return -1;
+}
+
+QString CdTextValue(const char *value, int charCode)
+{
+    const QString text = QString::fromUtf8(value);
+    const char *encoding = charCode == 0x80   ? "SHIFT_JIS"
+                           : charCode == 0x81 ? "CP949"
+                           : charCode == 0x82 ? "GB18030"
+                                              : nullptr;
+    // Read as Latin-1 by libcdio, each byte is one character up to U+00FF;
+    // a value it already decoded has others.
+    if (!encoding ||
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return text;
+    return textcodec::DecodeAs(text.toLatin1(), encoding);
 }
 
 ParanoiaReader::~ParanoiaReader()

@@ -6,6 +6,9 @@
 
 #include <cdio/cdio.h>
 
+#include <QString>
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +38,17 @@ inline constexpr std::int32_t kSessionGapSectors = 6750 + 4500 + 150;
 // table contradicts itself.
 std::vector<AudioTrack> TrackSpans(const std::vector<TocEntry> &entries, std::int32_t leadout,
                                    std::int32_t lastSession);
+
+// The character code of a disc's CD-Text, from its raw packs as the drive
+// hands them out (a 4-byte header, then packs of 18 bytes): the first byte of
+// the first block's size-information pack (type 0x8F). 0x00 is ISO-8859-1,
+// 0x01 ASCII, 0x80 Shift-JIS, 0x81 Korean, 0x82 Mandarin; -1 when the packs
+// hold none.
+int CdTextCharCode(const unsigned char *raw, std::size_t size);
+
+// A CD-Text value as libcdio hands it out (UTF-8, having read the bytes as
+// Latin-1 where it did not know the code), read by the disc's character code.
+QString CdTextValue(const char *value, int charCode);
 
 // Audio sectors of an optical drive read through libcdio-paranoia, which
 // re-reads and matches overlapping reads to mend what a scratch breaks. A

@@ -7,6 +7,7 @@
 #include "audiodisc.h"
 #include "cdioaudio.h"
 #include "chunkedreader.h"
+#include "cuesheet.h"
 #include "disc.h"
 #include "dvddisc.h"
 #include "table.h"
@@ -586,22 +587,47 @@ std::uint32_t DescriptorSerial(const unsigned char *descriptor)
            std::uint32_t(sums[2]) << 8 | std::uint32_t(sums[3]);
 }
 
+static void takeCueText(AudioToc &toc, const CueSheet &sheet)
+{
+    toc.title = sheet.title;
+    toc.performer = sheet.performer;
+    for (AudioTrack &track : toc.tracks) {
+        track.title.clear();
+        track.performer.clear();
+        for (const CueTrack &named : sheet.tracks)
+            if (named.number == track.number) {
+                track.title = named.title;
+                track.performer = named.performer;
+            }
+    }
+}
+
 // libcdio takes a cue sheet's data file to be the sheet's own name with .bin,
 // whatever its FILE line says ("Movie.cue" naming "image.bin" would not open).
 // When the names differ, the sheet is opened through a folder of links that
 // gives libcdio the names it expects.
 std::shared_ptr<Sectors> openCue(const QString &cue)
 {
-    const QStringList data = detail::CueDataFiles(cue);
+    const QStringList data = ReadCue(cue).dataFiles;
     const QString expected = cue.left(cue.size() - 4) + QStringLiteral(".bin");
-    if (data.size() != 1 || data.first() == expected) {
+    QFile file(cue);
+    // Nor does libcdio read a sheet that starts with a byte-order mark.
+    const bool marked = file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+    if (!marked && (data.size() != 1 || data.first() == expected)) {
         CdIo_t *cdio = cdio_open_cue(QFile::encodeName(cue).constData());
         return cdio ? std::make_shared<CdioSectors>(cdio) : nullptr;
     }
     auto links = std::make_unique<QTemporaryDir>();
     const QString sheet = links->filePath(QStringLiteral("disc.cue"));
-    if (!links->isValid() || !QFile::link(cue, sheet) ||
-        !QFile::link(data.first(), links->filePath(QStringLiteral("disc.bin"))))
+    bool made = links->isValid();
+    if (made && marked) {
+        QFile copy(sheet);
+        made = copy.open(QIODevice::WriteOnly) && copy.write(file.read(kMaxCueBytes)) >= 0;
+    } else if (made) {
+        made = QFile::link(cue, sheet);
+    }
+    if (!made || (data.size() == 1 &&
+                  !QFile::link(data.first(), links->filePath(QStringLiteral("disc.bin")))))
         return nullptr;
     CdIo_t *cdio = cdio_open_cue(QFile::encodeName(sheet).constData());
     return cdio ? std::make_shared<CdioSectors>(cdio, std::move(links)) : nullptr;
@@ -632,6 +658,10 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
     AudioToc toc;
     if (const auto *cdio = dynamic_cast<CdioSectors *>(sectors.get()))
         toc = detail::ReadToc(cdio->Handle());
+    // libcdio reads a sheet's titles as Latin-1; the sheet's own reading
+    // (UTF-8 or GB18030) names the disc and its tracks instead.
+    if (!device && imageOrDevice.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+        takeCueText(toc, ReadCue(imageOrDevice));
     if (!toc.HasAudio() && !readLayout(*sectors))
         return nullptr;
     return std::make_unique<CdioDisc>(std::move(sectors), imageOrDevice, std::move(toc));

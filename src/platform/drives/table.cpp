@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include "cuesheet.h"
 #include "folderdisc.h"
 
 #include <QDir>
@@ -76,26 +77,6 @@ bool DeviceLoading(const QString &device)
 
 } // namespace
 
-QStringList CueDataFiles(const QString &cue)
-{
-    QFile file(cue);
-    QStringList files;
-    // A cue sheet is a few lines; a large file is not one.
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
-        return files;
-    const QDir folder = QFileInfo(cue).absoluteDir();
-    static const QRegularExpression line(
-        QStringLiteral(R"re(^\s*FILE\s+(?:"([^"]*)"|(\S+))\s+\S+\s*$)re"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw).trimmed());
-        if (m.hasMatch())
-            files << folder.absoluteFilePath(m.captured(1).isEmpty() ? m.captured(2)
-                                                                     : m.captured(1));
-    }
-    return files;
-}
-
 std::mutex &TableLock()
 {
     static std::mutex lock;
@@ -138,7 +119,7 @@ Stamp StampOf(const QString &path)
 {
     Stamp stamp = StatOf(path);
     if (stamp.kind == Stamp::File && path.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
-        for (const QString &data : CueDataFiles(path)) {
+        for (const QString &data : ReadCue(path).dataFiles) {
             const Stamp part = StatOf(data);
             stamp.companions.insert(stamp.companions.end(),
                                     {std::int64_t(part.inode), part.size, part.mtimeNs});

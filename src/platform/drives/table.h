@@ -79,9 +79,6 @@ constexpr std::chrono::milliseconds kUnansweredRecheck{5000};
 void SetUnansweredRecheck(std::chrono::milliseconds interval);
 int DiscReads();
 
-// The data files a cue sheet names ("FILE" lines), as Linux paths.
-QStringList CueDataFiles(const QString &cue);
-
 // The kernel's optical devices ("/dev/sr0", ...) from the text of
 // /proc/sys/dev/cdrom/info, in device-number order.
 QStringList KernelOpticalDevices(const QByteArray &info);

@@ -9,8 +9,10 @@
 #include "mediasource.h"
 #include "subtitles.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QWindow>
 
 #include <algorithm>
@@ -60,7 +62,20 @@ const char *const kOptions[][2] = {
     {engine::kAudioDisplay, "no"},
 };
 
-const char *const kSubtitleFont = "WenQuanYi Micro Hei";
+// loadfile's options for an entry: its subtitle files, each value quoted by
+// its length ("%N%value") so that no character in a path can end it.
+QByteArray subtitleOptions(const QString &entry)
+{
+    if (looksLikeAddress(entry) || !QFileInfo(entry).isFile())
+        return {};
+    QByteArrayList options;
+    for (const QString &file : subtitlesForEngine(entry)) {
+        const QByteArray path = file.toUtf8();
+        options << QByteArray(engine::kSubFilesAppend) + "=%" + QByteArray::number(path.size()) +
+                       '%' + path;
+    }
+    return options.join(',');
+}
 
 QByteArray outputs(const char *variable, const char *fallback)
 {
@@ -114,12 +129,11 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         return MCIERR_OUT_OF_MEMORY;
     for (const auto &option : kOptions)
         m_lib->set_option_string(m_mpv, option[0], option[1]);
-    // Text subtitles loaded with a file: UTF-8 as it is, anything else as
-    // GB18030 (which covers GBK) or Big5, drawn in a font with Chinese in it.
-    const QString first = entries.isEmpty() ? QString() : entries.first();
-    const QByteArray encoding =
-        first.isEmpty() || looksLikeAddress(first) ? "gb18030" : subtitleEncodingFor(first);
-    m_lib->set_option_string(m_mpv, engine::kSubCodepage, encoding.constData());
+    // The subtitle files beside a file are handed to the engine with it, each
+    // in UTF-8 (subtitlesForEngine); text it finds by itself that is not
+    // UTF-8 reads as GB18030. All are drawn in a font with Chinese in it.
+    m_lib->set_option_string(m_mpv, engine::kSubAuto, "no");
+    m_lib->set_option_string(m_mpv, engine::kSubCodepage, "GB18030");
     m_lib->set_option_string(m_mpv, engine::kSubFont, kSubtitleFont);
     // Named outputs spare the engine's probing. The GPU output is not tried by
     // default: where it fails it closes descriptor 0 on its way out, and the
@@ -178,7 +192,9 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     // one was appended, and the list would end there.
     for (const QString &entry : entries) {
         const QByteArray name = entry.toUtf8();
-        const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend, nullptr};
+        const QByteArray options = subtitleOptions(entry);
+        const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend,
+                              options.isEmpty() ? nullptr : options.constData(), nullptr};
         m_lib->command(m_mpv, args);
     }
     const char *play[] = {engine::kCmdPlaylistPlayIndex, "0", nullptr};

@@ -35,6 +35,9 @@ inline constexpr const char *kAudioFormat = "audio-format";
 inline constexpr const char *kWid = "wid";
 inline constexpr const char *kSubCodepage = "sub-codepage";
 inline constexpr const char *kSubFont = "sub-font";
+inline constexpr const char *kSubAuto = "sub-auto";
+// Per entry, as loadfile's options.
+inline constexpr const char *kSubFilesAppend = "sub-files-append";
 
 // Properties
 inline constexpr const char *kPause = "pause";

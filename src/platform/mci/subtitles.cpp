@@ -1,66 +1,31 @@
 #include "subtitles.h"
 
+#include "platform/textcodec.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace mci {
 
 namespace {
 
-// Enough of a subtitle file to tell its encoding; the rest is more of the same.
-constexpr qint64 kSniffBytes = 256 * 1024;
+// A text subtitle file is well under this; a larger one goes to the engine as
+// it is.
+constexpr qint64 kMaxTextBytes = 16 * 1024 * 1024;
 
 const QStringList &subtitleSuffixes()
 {
-    static const QStringList suffixes = {"srt",  "ass", "ssa", "sub", "smi",
-                                         "sami", "vtt", "txt", "lrc"};
+    static const QStringList suffixes = {"srt", "ass",  "ssa", "sub", "idx",
+                                         "smi", "sami", "vtt", "txt", "lrc"};
     return suffixes;
 }
 
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
-}
-
 } // namespace
-
-QByteArray subtitleEncoding(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return {}; // UTF-16, marked: the engine reads it as such
-    // A file cut off in the middle of a character is still UTF-8.
-    QByteArray whole = bytes;
-    for (int i = 0; i < 3 && !whole.isEmpty() && (uchar(whole.back()) & 0xC0) == 0x80; ++i)
-        whole.chop(1);
-    if (!whole.isEmpty() && (uchar(whole.back()) & 0xC0) == 0xC0)
-        whole.chop(1);
-    if (isUtf8(whole))
-        return {};
-    // Both are two-byte encodings with a lead byte from 0x81. Only GBK has
-    // trail bytes 0x80-0xA0 (and GB18030 four-byte forms, a digit second);
-    // simplified text in GBK keeps to trail bytes from 0xA1, while about a
-    // third of Big5's characters have a trail byte of 0x40-0x7E.
-    int pairs = 0, lowTrail = 0;
-    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
-        const uchar lead = uchar(bytes[i]);
-        if (lead < 0x81 || lead == 0xFF)
-            continue;
-        const uchar trail = uchar(bytes[i + 1]);
-        // GBK's own trail bytes, or no two-byte character of either at all
-        // (a Western 8-bit text): not Big5.
-        if ((trail >= 0x80 && trail <= 0xA0) || trail < 0x40 || trail == 0x7F || trail == 0xFF)
-            return "gb18030";
-        ++pairs;
-        if (trail >= 0x40 && trail <= 0x7E)
-            ++lowTrail;
-        ++i;
-    }
-    return pairs > 0 && lowTrail * 10 >= pairs ? "big5" : "gb18030";
-}
 
 QStringList subtitlesBeside(const QString &media)
 {
@@ -79,20 +44,53 @@ QStringList subtitlesBeside(const QString &media)
         if (middle.isEmpty() || (middle.startsWith(u'.') && !middle.mid(1).contains(u'.')))
             found << f.absoluteFilePath();
     }
+    // The engine reads a VobSub's pictures through its index.
+    found.removeIf([&found](const QString &path) {
+        if (!path.endsWith(QLatin1String(".sub"), Qt::CaseInsensitive))
+            return false;
+        const QString stem = path.chopped(4);
+        return std::any_of(found.cbegin(), found.cend(), [&stem](const QString &other) {
+            return other.compare(stem + QStringLiteral(".idx"), Qt::CaseInsensitive) == 0;
+        });
+    });
     return found;
 }
 
-QByteArray subtitleEncodingFor(const QString &media)
+QStringList subtitlesForEngine(const QString &media)
 {
+    QStringList out;
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     for (const QString &path : subtitlesBeside(media)) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextBytes) {
+            out << path;
             continue;
-        const QByteArray encoding = subtitleEncoding(file.read(kSniffBytes));
-        if (!encoding.isEmpty())
-            return encoding;
+        }
+        const QByteArray bytes = file.readAll();
+        const QByteArray encoding = textcodec::Detect(bytes);
+        // UTF-8 the engine reads as it is; a file with zero bytes in it that
+        // is not UTF-16 is not text (a VobSub's pictures).
+        const bool utf16 = encoding.startsWith("UTF-16");
+        if (encoding == "UTF-8" || (!utf16 && bytes.contains('\0')) || root.isEmpty()) {
+            out << path;
+            continue;
+        }
+        // One folder per subtitle file; the copy keeps its name, which the
+        // engine shows as the track's title.
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16));
+        const QString folder = root + QStringLiteral("/zantor-player/subtitles/") + key;
+        QFile copy(folder + u'/' + QFileInfo(path).fileName());
+        if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            copy.write(textcodec::DecodeAs(bytes, encoding).toUtf8()) < 0) {
+            out << path;
+            continue;
+        }
+        out << copy.fileName();
     }
-    return "gb18030";
+    return out;
 }
 
 } // namespace mci

@@ -1,0 +1,104 @@
+#include "cuesheet.h"
+
+#include "platform/names.h"
+#include "platform/textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+namespace drives {
+
+namespace {
+
+// The first value of a line after its command: a quoted string (to its
+// closing quote, or the line's end) or a word. *rest is what follows it.
+QByteArray value(QByteArray line, QByteArray *rest = nullptr)
+{
+    line = line.trimmed();
+    QByteArray out;
+    qsizetype end;
+    if (line.startsWith('"')) {
+        end = line.indexOf('"', 1);
+        if (end < 0)
+            end = line.size();
+        out = line.mid(1, end - 1);
+        ++end;
+    } else {
+        end = 0;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+            ++end;
+        out = line.left(end);
+    }
+    if (rest)
+        *rest = line.mid(end).trimmed();
+    return out;
+}
+
+// The path of a data file the sheet names: as decoded, or, when no file lies
+// there and one lies under the name's own bytes (a GBK name), that one.
+QString dataPath(const QString &folder, const QByteArray &name, const QString &decoded)
+{
+    const QString path = QDir(folder).absoluteFilePath(decoded);
+    if (QFileInfo::exists(path))
+        return path;
+    const QByteArray raw = QFile::encodeName(QDir(folder).absolutePath()) + '/' + name;
+    struct stat st;
+    return ::stat(raw.constData(), &st) == 0 ? names::FromBytes(raw) : path;
+}
+
+} // namespace
+
+CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
+{
+    CueSheet sheet;
+    QByteArray all = bytes;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    // The whole sheet decides, as a name would: UTF-8 where all of it is,
+    // else GB18030.
+    QStringDecoder check(QStringDecoder::Utf8);
+    const QString whole = check.decode(all);
+    const bool utf8 = !check.hasError();
+    const auto text = [utf8](const QByteArray &b) {
+        return utf8 ? QString::fromUtf8(b) : textcodec::DecodeAs(b, "GB18030");
+    };
+    for (QByteArray line : all.split('\n')) {
+        line = line.trimmed();
+        const qsizetype space = line.indexOf(' ') < 0 ? line.indexOf('\t') : line.indexOf(' ');
+        const QByteArray command = (space < 0 ? line : line.left(space)).toUpper();
+        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (command == "FILE") {
+            QByteArray after;
+            const QByteArray name = value(rest, &after);
+            if (!name.isEmpty())
+                sheet.dataFiles << dataPath(folder, name, text(name));
+        } else if (command == "TRACK") {
+            bool ok = false;
+            const int number = value(rest).toInt(&ok);
+            if (ok && number > 0)
+                sheet.tracks.append({number, {}, {}});
+        } else if (command == "TITLE" || command == "PERFORMER") {
+            const QString v = text(value(rest)).trimmed();
+            CueTrack *track = sheet.tracks.isEmpty() ? nullptr : &sheet.tracks.last();
+            if (command == "TITLE")
+                (track ? track->title : sheet.title) = v;
+            else
+                (track ? track->performer : sheet.performer) = v;
+        }
+    }
+    return sheet;
+}
+
+CueSheet ReadCue(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCueBytes)
+        return {};
+    return ParseCue(file.read(kMaxCueBytes), QFileInfo(path).absolutePath());
+}
+
+} // namespace drives
