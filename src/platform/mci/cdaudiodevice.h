@@ -27,7 +27,6 @@ namespace mci {
 
 class EngineDevice;
 
-inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
 // Status item "type track N" (with MCI_TRACK), and its two answers.
 inline constexpr std::uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

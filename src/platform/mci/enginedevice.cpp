@@ -22,7 +22,7 @@ namespace mci {
 namespace {
 
 constexpr int kSeekTimeoutMs = 5000;
-constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 ms units
+constexpr double kFramesPerSecond = MCI_FRAMES_PER_SECOND;
 
 // Options that keep the engine to playing what it is given: no user
 // configuration, no scripts, no helper programs, no input handling of its own.

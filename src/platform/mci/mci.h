@@ -90,8 +90,20 @@ inline constexpr std::uint32_t MCI_SET_AUDIO_RIGHT = 2;
 
 // Time formats
 inline constexpr std::uint32_t MCI_FORMAT_MILLISECONDS = 0;
+inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
 inline constexpr std::uint32_t MCI_FORMAT_FRAMES = 3;
 inline constexpr std::uint32_t MCI_FORMAT_TMSF = 10;
+
+// The frames format counts 40 ms units, 25 a second, whatever the medium's
+// own frame rate; the devices start in it.
+inline constexpr int MCI_FRAMES_PER_SECOND = 25;
+inline constexpr int MCI_MS_PER_FRAME = 1000 / MCI_FRAMES_PER_SECOND;
+
+// Minute/second/frame packing of the MSF format
+constexpr std::uint32_t MCI_MAKE_MSF(std::uint8_t m, std::uint8_t s, std::uint8_t f)
+{
+    return m | (s << 8) | (std::uint32_t(f) << 16);
+}
 
 // Track/minute/second/frame packing of the TMSF format
 constexpr std::uint8_t MCI_TMSF_TRACK(std::uint32_t t)
