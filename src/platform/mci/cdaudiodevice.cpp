@@ -116,19 +116,6 @@ MCIERROR CdAudioDevice::open(const OpenRequest &request)
     return 0;
 }
 
-// As for the engine's device: a command sent with MCI_NOTIFY that succeeds is
-// told so at once, except play and resume, which are told when they end.
-MCIERROR CdAudioDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
-{
-    if (!parms)
-        return MCIERR_NULL_PARAMETER_BLOCK;
-    const MCIERROR result = run(command, flags, parms);
-    if (result == 0 && (flags & MCI_NOTIFY) && command != MCI_PLAY && command != MCI_RESUME)
-        postNotify(static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback, MCI_NOTIFY_SUCCESSFUL,
-                   m_id);
-    return result;
-}
-
 bool CdAudioDevice::event(QEvent *event)
 {
     if (event->type() != MciNotifyEvent::eventType())
@@ -418,7 +405,8 @@ std::uint32_t CdAudioDevice::lengthUnits(std::int32_t sectors) const
     case MCI_FORMAT_TMSF:
         return packMsf(sectors);
     default:
-        return std::uint32_t(std::int64_t(sectors) * MCI_FRAMES_PER_SECOND / drives::kSectorsPerSecond);
+        return std::uint32_t(std::int64_t(sectors) * MCI_FRAMES_PER_SECOND /
+                             drives::kSectorsPerSecond);
     }
 }
 

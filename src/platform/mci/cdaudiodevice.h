@@ -42,7 +42,6 @@ public:
     ~CdAudioDevice() override;
 
     MCIERROR open(const OpenRequest &request) override;
-    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
 
     // True for an element that names a track file in a drive's root.
     static bool namesTrack(const std::string &element);
@@ -51,7 +50,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
+    // As for the engine's device, play and resume are told when they end.
+    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
     MCIERROR play(std::uint32_t flags, MCI_PLAY_PARMS *p);
     MCIERROR resume(std::uint32_t flags, MCI_GENERIC_PARMS *p);
     MCIERROR seek(std::uint32_t flags, MCI_SEEK_PARMS *p);

@@ -330,17 +330,35 @@ struct OpenRequest
 };
 
 // One open device. The service gives it its id after a successful open and
-// routes every command for that id to it; MCI_CLOSE is routed to close().
+// routes every command for that id to command(), MCI_CLOSE included.
+//
+// command() holds the one rule for notifications: a command sent with
+// MCI_NOTIFY that succeeds gets MCI_NOTIFY_SUCCESSFUL posted as it returns,
+// except the commands that finish later (play and resume), which keep the
+// callback and notify when the play ends, is superseded or aborted. A
+// device's run() therefore never posts a success of its own.
+//
+// To add a media command: its constant and record in this header; a case in
+// the run() of each device (EngineDevice, enginedevice.cpp; CdAudioDevice,
+// cdaudiodevice.cpp), and in Driver::finishesLater() (mci.cpp) when it
+// completes after returning; its members in describeMembers() (mcilog.cpp)
+// for the log; and its members in the tests' scripted device
+// (tests/support/scripteddevice.cpp), which records them.
 class Driver
 {
 public:
     virtual ~Driver() = default;
     virtual MCIERROR open(const OpenRequest &request) = 0;
-    virtual MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) = 0;
+    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms);
     virtual void setDeviceId(MCIDEVICEID id) { m_id = id; }
     MCIDEVICEID deviceId() const { return m_id; }
 
 protected:
+    // Carries out a command; parms is never null.
+    virtual MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) = 0;
+    // Commands that complete after returning: they notify for themselves.
+    virtual bool finishesLater(std::uint32_t command) const;
+
     MCIDEVICEID m_id = 0;
 };
 

@@ -1,0 +1,21 @@
+// The options a new engine core starts with: the player's own, then what
+// the ZANTOR_* environment variables set over them (outputs, engine options
+// to try out, the engine's log).
+#pragma once
+
+#include <QString>
+
+struct mpv_handle;
+namespace engine {
+struct Library;
+}
+
+namespace mci {
+
+// Sets the options of a core not yet initialized. firstEntry (the first
+// entry to play, or empty) chooses how its text subtitles are read. True
+// when the sound goes to a file (ZANTOR_AO_FILE) and is to be held to real
+// time.
+bool setEngineOptions(const engine::Library &lib, mpv_handle *mpv, const QString &firstEntry);
+
+} // namespace mci
