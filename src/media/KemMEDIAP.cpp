@@ -275,8 +275,7 @@ void TKemMedia::Resume()
 
 void TKemMedia::Pause()
 {
-    if (!m_deviceOpen)
-        throw EMCIDeviceError(QStringLiteral("MCI设备无法打开"));
+    CheckOpen();
     switch (Mode()) {
     case dmPlaying:
         PauseOnly();

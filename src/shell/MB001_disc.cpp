@@ -19,11 +19,6 @@
 #include <QTimer>
 
 namespace {
-QString root(char letter)
-{
-    return QStringLiteral("%1:\\").arg(QLatin1Char(letter));
-}
-
 // The folder of a disc that holds what plays, with its patterns: the last
 // of the disc's listings, which replaces those before it. Empty when there
 // is none or it holds no matching file.
@@ -50,7 +45,7 @@ bool TMbFm::FindCDDrive()
 {
     // a: and b: are never tried; the first CD-ROM drive from c: wins.
     for (DriveLetter = 'c'; DriveLetter >= 'b' && DriveLetter <= 'z'; ++DriveLetter)
-        if (drives::GetDriveType(root(DriveLetter)) == drives::dtCdRom)
+        if (drives::GetDriveType(drives::RootPath(DriveLetter)) == drives::dtCdRom)
             return true;
     return false;
 }

@@ -9,15 +9,12 @@
 #include "lyricsclock.h"
 #include "packs/lcddisplay.h"
 #include "packs/slider.h"
+#include "platform/mci/mci.h"
 #include "skin.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QTimer>
-
-namespace {
-constexpr int kUnitsPerSecond = 25;
-}
 
 listrules::ListState TMbFm::CurrentListState() const
 {
@@ -101,7 +98,7 @@ void TMbFm::ShowPosition()
     if (mode != dmPlaying)
         return;
     const std::int32_t position = m_kemMedia1->Position();
-    const std::int32_t t = position / kUnitsPerSecond;
+    const std::int32_t t = position / MCI_FRAMES_PER_SECOND;
     m_lcdd2->SetValue(t % 60);
     m_lcdd1->SetValue(t / 60);
     // A held thumb is the user's: moving it to the play position would lose

@@ -4,6 +4,7 @@
 #include "Maxf.h"
 #include "WJLBF.h"
 #include "XSPFM.h"
+#include "desktopmimetypes.h"
 #include "drops.h"
 #include "forms.h"
 #include "guard.h"
@@ -12,6 +13,8 @@
 #include "packs/slider.h"
 #include "platform/drives/audiodisc.h"
 #include "platform/drives/drives.h"
+#include "platform/mci/mci.h"
+#include "platform/mci/mediasource.h"
 #include "platform/mpris.h"
 #include "platform/screensaver.h"
 #include "platform/sessionbus.h"
@@ -28,32 +31,24 @@ namespace shell {
 
 namespace {
 
-// The device counts 25 units a second.
-constexpr qint64 kMicrosecondsPerUnit = 40000;
+// The device's time units in the desktop's microseconds.
+constexpr qint64 kMicrosecondsPerUnit = qint64(MCI_MS_PER_FRAME) * 1000;
 // How often the desktop's view of the playback is brought up to date.
 constexpr int kRefreshMs = 500;
-
-// The media types the open dialogs offer.
-const QStringList kMimeTypes = {
-    QStringLiteral("audio/mpeg"),          QStringLiteral("video/mpeg"),
-    QStringLiteral("video/x-msvideo"),     QStringLiteral("application/vnd.ms-asf"),
-    QStringLiteral("video/x-ms-wmv"),      QStringLiteral("audio/x-ms-asx"),
-    QStringLiteral("x-content/video-vcd"), QStringLiteral("x-content/video-dvd"),
-};
 
 QString Title(const QString &fileName)
 {
     const qsizetype cut =
         std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     // An address keeps its whole text.
-    if (fileName.contains(QLatin1String("://")))
+    if (mci::looksLikeAddress(fileName))
         return fileName;
     return fileName.mid(cut + 1);
 }
 
 QString Url(const QString &fileName)
 {
-    if (fileName.contains(QLatin1String("://")))
+    if (mci::looksLikeAddress(fileName))
         return fileName;
     if (fileName.startsWith(QLatin1Char('/')))
         return QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded);
@@ -124,7 +119,7 @@ bool DesktopLink::StartBusServices()
     };
     mpris::Identity identity{QStringLiteral("Zantor媒体播放器"),
                              QStringLiteral("zantor-player"),
-                             kMimeTypes,
+                             kDesktopMimeTypes,
                              {QStringLiteral("file")}};
     m_mpris = std::make_unique<mpris::Service>(identity, h, [this] { return Status(); });
     if (!m_mpris->Register(QStringLiteral("zantor"))) {

@@ -1,12 +1,14 @@
 #include "disclayout.h"
 
+#include "platform/drives/drives.h"
+
 #include <algorithm>
 
 namespace shell {
 
 QList<DiscListing> DiscListings(char letter, const FolderExists &exists, const FolderFiles &files)
 {
-    const QString root = QStringLiteral("%1:\\").arg(QLatin1Char(letter));
+    const QString root = drives::RootPath(letter);
     QList<DiscListing> listings;
     const auto add = [&](const QString &folder, const QString &patterns) {
         listings.append({folder, patterns});

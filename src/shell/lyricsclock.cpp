@@ -1,16 +1,11 @@
 #include "lyricsclock.h"
 
 #include "media/KemMEDIAP.h"
+#include "platform/mci/mci.h"
 
 #include <algorithm>
 
 namespace shell {
-
-namespace {
-// The device counts 40 ms units and reads the unit it is in: its middle is
-// the best guess.
-constexpr qint64 kMsPerUnit = 40;
-} // namespace
 
 LyricsClock::LyricsClock(TKemMedia *media, QObject *parent) : QObject(parent), m_media(media)
 {
@@ -55,7 +50,8 @@ void LyricsClock::Sync()
         Clear();
         return;
     }
-    m_syncedMs = qint64(m_media->Position()) * kMsPerUnit + kMsPerUnit / 2;
+    // The device reads the 40 ms unit it is in: its middle is the best guess.
+    m_syncedMs = qint64(m_media->Position()) * MCI_MS_PER_FRAME + MCI_MS_PER_FRAME / 2;
     m_sinceSync.start();
     Show(lyrics::LineAt(m_lyrics, m_syncedMs));
     if (mode == dmPlaying)

@@ -40,7 +40,7 @@ TKemCDDisk::~TKemCDDisk()
 
 QString TKemCDDisk::RootPath() const
 {
-    return QString(QChar::fromLatin1(m_drive)) + QStringLiteral(":\\");
+    return drives::RootPath(m_drive);
 }
 
 void TKemCDDisk::ReadDiskInfo()

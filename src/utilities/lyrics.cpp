@@ -1,5 +1,6 @@
 #include "lyrics.h"
 
+#include "platform/mci/mediasource.h"
 #include "platform/names.h"
 
 #include <QFile>
@@ -181,7 +182,7 @@ Lyrics Parse(QByteArrayView bytes)
 
 QString FindBeside(const QString &mediaPath)
 {
-    if (mediaPath.contains(QLatin1String("://")))
+    if (mci::looksLikeAddress(mediaPath))
         return {};
     if (!QFileInfo(mediaPath).isFile())
         return {};

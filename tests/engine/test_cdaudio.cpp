@@ -120,7 +120,7 @@ TEST_F(CdAudioTest, StatusItemsInTrackMinuteSecondFrameAndOtherFormats)
     } formats[] = {
         {MCI_FORMAT_MILLISECONDS, 4400, 3000, 9000},
         {MCI_FORMAT_FRAMES, 110, 75, 225},
-        {mci::MCI_FORMAT_MSF, 0u | 6u << 8 | 30u << 16, 0u | 5u << 8, 0u | 9u << 8},
+        {MCI_FORMAT_MSF, 0u | 6u << 8 | 30u << 16, 0u | 5u << 8, 0u | 9u << 8},
     };
     for (const auto &f : formats) {
         SCOPED_TRACE(f.format);

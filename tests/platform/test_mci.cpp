@@ -4,7 +4,10 @@
 #include "platform/mci/mci.h"
 #include "support/scripteddevice.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,73 @@ TEST(MciRouting, DevicesLeftOpenEndWithTheFactoryThatMadeThem)
         EXPECT_EQ(mci::openDeviceCount(), 2);
     }
     EXPECT_EQ(mci::openDeviceCount(), 0);
+}
+
+// A driver that answers every command with a set result and counts its runs.
+class AnsweringDriver : public mci::Driver
+{
+public:
+    MCIERROR open(const mci::OpenRequest &) override { return 0; }
+    MCIERROR answer = 0;
+    int runs = 0;
+
+private:
+    MCIERROR run(std::uint32_t, std::uint32_t, void *) override
+    {
+        ++runs;
+        return answer;
+    }
+};
+
+class NotifySink : public QObject
+{
+public:
+    std::vector<std::uint32_t> outcomes;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != MciNotifyEvent::eventType())
+            return QObject::event(e);
+        outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
+        return true;
+    }
+};
+
+TEST(MciDriver, NotifiesASuccessAtOnceExceptForPlayAndResumeWhichNotifyWhenTheyEnd)
+{
+    NotifySink sink;
+    MCI_GENERIC_PARMS parms;
+    parms.dwCallback = &sink;
+    const struct
+    {
+        const char *name;
+        std::uint32_t command, flags;
+        MCIERROR answer;
+        std::size_t notifications;
+    } cases[] = {
+        {"stop with notify", MCI_STOP, MCI_NOTIFY, 0, 1},
+        {"seek with notify and wait", MCI_SEEK, MCI_NOTIFY | MCI_WAIT, 0, 1},
+        {"stop without notify", MCI_STOP, MCI_WAIT, 0, 0},
+        {"refused stop", MCI_STOP, MCI_NOTIFY, MCIERR_HARDWARE, 0},
+        {"play", MCI_PLAY, MCI_NOTIFY, 0, 0},
+        {"resume", MCI_RESUME, MCI_NOTIFY, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringDriver driver;
+        driver.setDeviceId(7);
+        driver.answer = c.answer;
+        sink.outcomes.clear();
+        EXPECT_EQ(driver.command(c.command, c.flags, &parms), c.answer);
+        EXPECT_EQ(driver.runs, 1);
+        QCoreApplication::sendPostedEvents(&sink);
+        EXPECT_EQ(sink.outcomes,
+                  std::vector<std::uint32_t>(c.notifications, MCI_NOTIFY_SUCCESSFUL));
+    }
+    AnsweringDriver driver;
+    EXPECT_EQ(driver.command(MCI_STOP, MCI_NOTIFY, nullptr), MCIERR_NULL_PARAMETER_BLOCK);
+    EXPECT_EQ(driver.runs, 0) << "a command without its record never reaches the device";
 }
 
 TEST(DefaultDriverFactory, TheCdAudioTypeAndTrackFilesOfADriveGoToTheCdAudioDevice)

@@ -19,7 +19,7 @@ MCIERROR ScriptedDevice::open(const mci::OpenRequest &request)
     return call.result;
 }
 
-MCIERROR ScriptedDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
+MCIERROR ScriptedDevice::run(std::uint32_t command, std::uint32_t flags, void *parms)
 {
     return m_script.answer(deviceId(), command, flags, parms);
 }

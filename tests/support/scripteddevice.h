@@ -50,9 +50,12 @@ public:
     explicit ScriptedDevice(ScriptedMci &script) : m_script(script) {}
     ~ScriptedDevice() override;
     MCIERROR open(const mci::OpenRequest &request) override;
-    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
 
 private:
+    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
+    // Every outcome is the test's to tell (ScriptedMci::notify).
+    bool finishesLater(std::uint32_t) const override { return true; }
+
     ScriptedMci &m_script;
 };
 

@@ -48,6 +48,8 @@ bool GetVolumeInformation(const QString &rootPath, VolumeInfo &info);
 
 // True when the path starts with a drive letter and a colon.
 bool HasDriveLetter(const QString &path);
+// The root path of a drive letter: 'd' gives "d:\".
+QString RootPath(char letter);
 // A file or folder at a path, with or without a drive letter.
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);

@@ -92,6 +92,11 @@ bool HasDriveLetter(const QString &path)
     return path.size() >= 2 && IsLetter(path[0]) && path[1] == u':';
 }
 
+QString RootPath(char letter)
+{
+    return QStringLiteral("%1:\\").arg(QLatin1Char(letter));
+}
+
 QString JoinPath(const QString &folder, const QString &name)
 {
     if (folder.isEmpty())

@@ -16,12 +16,23 @@ constexpr std::int32_t kSectorsPerMinute = drives::kSectorsPerSecond * 60;
 // Minutes/seconds/frames addresses count the two seconds before track 1.
 constexpr std::int32_t kMsfOffset = 150;
 
+// A count of sectors as minutes, seconds and frames (sectors).
+struct Msf
+{
+    std::uint8_t m, s, f;
+};
+
+Msf toMsf(std::int32_t sectors)
+{
+    return {std::uint8_t(sectors / kSectorsPerMinute),
+            std::uint8_t(sectors / drives::kSectorsPerSecond % 60),
+            std::uint8_t(sectors % drives::kSectorsPerSecond)};
+}
+
 std::uint32_t packMsf(std::int32_t sectors)
 {
-    const auto m = std::uint32_t(sectors / kSectorsPerMinute);
-    const auto s = std::uint32_t(sectors / drives::kSectorsPerSecond % 60);
-    const auto f = std::uint32_t(sectors % drives::kSectorsPerSecond);
-    return (m & 0xFF) | s << 8 | f << 16;
+    const Msf a = toMsf(sectors);
+    return MCI_MAKE_MSF(a.m, a.s, a.f);
 }
 
 std::int32_t unpackMsf(std::uint32_t msf)
@@ -103,19 +114,6 @@ MCIERROR CdAudioDevice::open(const OpenRequest &request)
     m_engineLength = engineStatus(MCI_STATUS_LENGTH);
     m_heldAt = m_first;
     return 0;
-}
-
-// As for the engine's device: a command sent with MCI_NOTIFY that succeeds is
-// told so at once, except play and resume, which are told when they end.
-MCIERROR CdAudioDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
-{
-    if (!parms)
-        return MCIERR_NULL_PARAMETER_BLOCK;
-    const MCIERROR result = run(command, flags, parms);
-    if (result == 0 && (flags & MCI_NOTIFY) && command != MCI_PLAY && command != MCI_RESUME)
-        postNotify(static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback, MCI_NOTIFY_SUCCESSFUL,
-                   m_id);
-    return result;
 }
 
 bool CdAudioDevice::event(QEvent *event)
@@ -390,11 +388,11 @@ std::uint32_t CdAudioDevice::toUnits(std::int32_t sector) const
         const drives::AudioTrack *t = trackAt(sector);
         if (!t)
             return 0;
-        const std::uint32_t msf = packMsf(sector - t->start);
-        return std::uint32_t(t->number) | msf << 8;
+        const Msf a = toMsf(sector - t->start);
+        return MCI_MAKE_TMSF(std::uint8_t(t->number), a.m, a.s, a.f);
     }
     default: // 40 ms frames
-        return std::uint32_t(offset * 25 / drives::kSectorsPerSecond);
+        return std::uint32_t(offset * MCI_FRAMES_PER_SECOND / drives::kSectorsPerSecond);
     }
 }
 
@@ -407,7 +405,8 @@ std::uint32_t CdAudioDevice::lengthUnits(std::int32_t sectors) const
     case MCI_FORMAT_TMSF:
         return packMsf(sectors);
     default:
-        return std::uint32_t(std::int64_t(sectors) * 25 / drives::kSectorsPerSecond);
+        return std::uint32_t(std::int64_t(sectors) * MCI_FRAMES_PER_SECOND /
+                             drives::kSectorsPerSecond);
     }
 }
 
@@ -432,7 +431,7 @@ bool CdAudioDevice::toSector(std::uint32_t units, std::int32_t &sector) const
         break;
     }
     default:
-        at = m_first + std::int64_t(units) * drives::kSectorsPerSecond / 25;
+        at = m_first + std::int64_t(units) * drives::kSectorsPerSecond / MCI_FRAMES_PER_SECOND;
         break;
     }
     if (at < m_first || at > end())

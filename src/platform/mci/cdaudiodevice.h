@@ -27,7 +27,6 @@ namespace mci {
 
 class EngineDevice;
 
-inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
 // Status item "type track N" (with MCI_TRACK), and its two answers.
 inline constexpr std::uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;
@@ -43,7 +42,6 @@ public:
     ~CdAudioDevice() override;
 
     MCIERROR open(const OpenRequest &request) override;
-    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
 
     // True for an element that names a track file in a drive's root.
     static bool namesTrack(const std::string &element);
@@ -52,7 +50,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
+    // As for the engine's device, play and resume are told when they end.
+    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
     MCIERROR play(std::uint32_t flags, MCI_PLAY_PARMS *p);
     MCIERROR resume(std::uint32_t flags, MCI_GENERIC_PARMS *p);
     MCIERROR seek(std::uint32_t flags, MCI_SEEK_PARMS *p);

@@ -1,12 +1,9 @@
 // Which driver serves an open request.
 #include "cdaudiodevice.h"
 #include "enginedevice.h"
-#include "enginelibrary.h"
 #include "mci.h"
 
 #include <QString>
-
-#include <future>
 
 namespace mci {
 
@@ -32,12 +29,6 @@ DriverFactory defaultDriverFactory()
         error = MCIERR_DEVICE_TYPE_REQUIRED;
         return nullptr;
     };
-}
-
-void preloadEngine()
-{
-    // Waited for at exit, so the process never ends in the middle of a load.
-    static std::future<void> loading = std::async(std::launch::async, [] { engine::library(); });
 }
 
 } // namespace mci

@@ -1,10 +1,11 @@
 #include "enginedevice.h"
 
 #include "../waveout.h"
+#include "audiofilters.h"
 #include "engineerrors.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
-#include "hwdecode.h"
+#include "engineoptions.h"
 #include "mcilog.h"
 #include "mediasource.h"
 #include "subtitles.h"
@@ -24,43 +25,7 @@ namespace mci {
 namespace {
 
 constexpr int kSeekTimeoutMs = 5000;
-constexpr double kFramesPerSecond = 25.0; // the "frames" time format counts 40 ms units
-
-// Options that keep the engine to playing what it is given: no user
-// configuration, no scripts, no helper programs, no input handling of its own.
-const char *const kOptions[][2] = {
-    {engine::kConfig, "no"},
-    {engine::kLoadScripts, "no"},
-    {engine::kYtdl, "no"},
-    {engine::kOsc, "no"},
-    {engine::kLoadStatsOverlay, "no"},
-    {engine::kLoadOsdConsole, "no"},
-    {engine::kLoadAutoProfiles, "no"}, // a Lua thread for profiles never used
-    {engine::kInputDefaultBindings, "no"},
-    {engine::kInputVoKeyboard, "no"},
-    {engine::kInputCursor, "no"},
-    {engine::kCursorAutohide, "no"},
-    {engine::kOsdLevel, "0"},
-    {engine::kTerminal, "no"},
-    {engine::kIdle, "yes"},
-    {engine::kKeepOpen, "yes"},
-    {engine::kPause, "yes"},
-    {engine::kAudioFallbackToNull, "yes"},
-    {engine::kHrSeek, "yes"},
-    {engine::kHrSeekDemuxerOffset, "1"},
-    // Longer than the open bound, so that an address that never answers
-    // fails by that bound and its text; a stream that stalls later ends here.
-    {engine::kNetworkTimeout, "30"},
-    // The software output scales with bicubic rather than the engine's
-    // default lanczos: a third less work when a video CD's 352 x 288 is
-    // enlarged to the display, with a picture hard to tell apart.
-    {engine::kZimgScaler, "bicubic"},
-    // The picture fills the rectangle it is given, as a video window's
-    // destination does; the caller chooses the shape (the 16:9 band).
-    {engine::kKeepAspect, "no"},
-    // A picture attached to a sound file (an MP3's cover) is not video.
-    {engine::kAudioDisplay, "no"},
-};
+constexpr double kFramesPerSecond = MCI_FRAMES_PER_SECOND;
 
 // loadfile's options for an entry: its subtitle files, each value quoted by
 // its length ("%N%value") so that no character in a path can end it.
@@ -75,12 +40,6 @@ QByteArray subtitleOptions(const QString &entry)
                        '%' + path;
     }
     return options.join(',');
-}
-
-QByteArray outputs(const char *variable, const char *fallback)
-{
-    const QByteArray chosen = qgetenv(variable);
-    return chosen.isEmpty() ? QByteArray(fallback) : chosen;
 }
 
 } // namespace
@@ -127,44 +86,7 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     m_mpv = m_lib->create();
     if (!m_mpv)
         return MCIERR_OUT_OF_MEMORY;
-    for (const auto &option : kOptions)
-        m_lib->set_option_string(m_mpv, option[0], option[1]);
-    // The subtitle files beside a file are handed to the engine with it, each
-    // in UTF-8 (subtitlesForEngine); text it finds by itself that is not
-    // UTF-8 reads as GB18030. All are drawn in a font with Chinese in it.
-    m_lib->set_option_string(m_mpv, engine::kSubAuto, "no");
-    m_lib->set_option_string(m_mpv, engine::kSubCodepage, "GB18030");
-    m_lib->set_option_string(m_mpv, engine::kSubFont, kSubtitleFont);
-    // Named outputs spare the engine's probing. The GPU output is not tried by
-    // default: where it fails it closes descriptor 0 on its way out, and the
-    // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
-    m_lib->set_option_string(m_mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
-    // ZANTOR_AO_FILE=PATH writes what would be heard to PATH as a WAV file.
-    // The file fills in real time, as a speaker would play the sound.
-    if (const QByteArray file = qgetenv("ZANTOR_AO_FILE"); !file.isEmpty()) {
-        m_paced = true;
-        m_lib->set_option_string(m_mpv, engine::kAo, "pcm");
-        m_lib->set_option_string(m_mpv, engine::kAoPcmFile, file.constData());
-        m_lib->set_option_string(m_mpv, engine::kAudioFormat, "s16");
-    } else {
-        m_lib->set_option_string(m_mpv, engine::kAo,
-                                 outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
-    }
-    m_lib->set_option_string(m_mpv, engine::kHwdec, hardwareDecoding());
-    // ZANTOR_ENGINE_OPTIONS="name=value,..." sets engine options over these,
-    // for trying one out without a rebuild.
-    for (const QByteArray &pair : qgetenv("ZANTOR_ENGINE_OPTIONS").split(',')) {
-        const qsizetype eq = pair.indexOf('=');
-        if (eq > 0)
-            m_lib->set_option_string(m_mpv, pair.left(eq).constData(),
-                                     pair.mid(eq + 1).constData());
-    }
-    // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
-    if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
-        m_lib->set_option_string(m_mpv, engine::kTerminal, "yes");
-        m_lib->set_option_string(m_mpv, engine::kMsgLevel, ("all=" + level).constData());
-        m_lib->set_option_string(m_mpv, engine::kMsgTime, "yes");
-    }
+    m_paced = setEngineOptions(*m_lib, m_mpv);
 
     // The channels chosen before this device was opened hold from its first sound.
     m_leftOn = channels.left;
@@ -334,32 +256,9 @@ MCIERROR EngineDevice::waitForOpen(bool addresses)
     }
 }
 
-// Every command ends here, and one rule covers its notification: a command
-// sent with MCI_NOTIFY that succeeds gets MCI_NOTIFY_SUCCESSFUL posted as it
-// returns, except play and resume, which finish later: they keep the callback
-// and notify when the play ends, is superseded or aborted (endPlayNotify).
-// Handlers therefore never post a success of their own.
-//
-// To add a media command: its constant and record in mci.h; a case in run()
-// below, and in finishesLater() when it completes after returning; its members
-// in describeMembers() (mcilog.cpp) for the log; and its members in the tests'
-// scripted device (tests/support/scripteddevice.cpp), which records them.
-MCIERROR EngineDevice::command(std::uint32_t command, std::uint32_t flags, void *parms)
-{
-    if (!parms)
-        return MCIERR_NULL_PARAMETER_BLOCK;
-    const MCIERROR result = run(command, flags, parms);
-    if (result == 0 && (flags & MCI_NOTIFY) && !finishesLater(command))
-        postNotify(static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback, MCI_NOTIFY_SUCCESSFUL,
-                   m_id);
-    return result;
-}
-
-bool EngineDevice::finishesLater(std::uint32_t command)
-{
-    return command == MCI_PLAY || command == MCI_RESUME;
-}
-
+// Every command comes here through Driver::command, which posts the success
+// of those that finish at once; play and resume notify when the play ends,
+// is superseded or aborted (endPlayNotify).
 MCIERROR EngineDevice::run(std::uint32_t command, std::uint32_t flags, void *parms)
 {
     switch (command) {

@@ -31,7 +31,6 @@ public:
     ~EngineDevice() override;
 
     MCIERROR open(const OpenRequest &request) override;
-    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) override;
     // Opens a stream that another device makes (a CD's audio as WAV).
     MCIERROR openStream(DriveStream stream, AudioChannels channels);
 
@@ -57,9 +56,7 @@ private:
     // Waits for the first entry to open or for the engine to give up on all
     // (addresses: every entry is a network address).
     MCIERROR waitForOpen(bool addresses);
-    // Commands that complete after returning: they notify for themselves.
-    static bool finishesLater(std::uint32_t command);
-    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms);
+    MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
     MCIERROR close();
     MCIERROR halt(bool pause); // MCI_PAUSE or MCI_STOP
     MCIERROR resume(std::uint32_t flags, MCI_GENERIC_PARMS *p);

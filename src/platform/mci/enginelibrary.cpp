@@ -1,8 +1,11 @@
 #include "enginelibrary.h"
 
+#include "mci.h"
 #include "mcilog.h"
 
 #include <dlfcn.h>
+
+#include <future>
 
 namespace engine {
 
@@ -56,3 +59,13 @@ const Library *library()
 }
 
 } // namespace engine
+
+namespace mci {
+
+void preloadEngine()
+{
+    // Waited for at exit, so the process never ends in the middle of a load.
+    static std::future<void> loading = std::async(std::launch::async, [] { engine::library(); });
+}
+
+} // namespace mci

@@ -110,6 +110,22 @@ void postNotify(MciCallback callback, std::uint32_t outcome, MCIDEVICEID device)
     QCoreApplication::postEvent(callback, new MciNotifyEvent(outcome, device));
 }
 
+MCIERROR Driver::command(std::uint32_t command, std::uint32_t flags, void *parms)
+{
+    if (!parms)
+        return MCIERR_NULL_PARAMETER_BLOCK;
+    const MCIERROR result = run(command, flags, parms);
+    if (result == 0 && (flags & MCI_NOTIFY) && !finishesLater(command))
+        postNotify(static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback, MCI_NOTIFY_SUCCESSFUL,
+                   m_id);
+    return result;
+}
+
+bool Driver::finishesLater(std::uint32_t command) const
+{
+    return command == MCI_PLAY || command == MCI_RESUME;
+}
+
 void setDriverFactory(DriverFactory factory)
 {
     currentFactory() = std::move(factory);

@@ -90,8 +90,20 @@ inline constexpr std::uint32_t MCI_SET_AUDIO_RIGHT = 2;
 
 // Time formats
 inline constexpr std::uint32_t MCI_FORMAT_MILLISECONDS = 0;
+inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
 inline constexpr std::uint32_t MCI_FORMAT_FRAMES = 3;
 inline constexpr std::uint32_t MCI_FORMAT_TMSF = 10;
+
+// The frames format counts 40 ms units, 25 a second, whatever the medium's
+// own frame rate; the devices start in it.
+inline constexpr int MCI_FRAMES_PER_SECOND = 25;
+inline constexpr int MCI_MS_PER_FRAME = 1000 / MCI_FRAMES_PER_SECOND;
+
+// Minute/second/frame packing of the MSF format
+constexpr std::uint32_t MCI_MAKE_MSF(std::uint8_t m, std::uint8_t s, std::uint8_t f)
+{
+    return m | (s << 8) | (std::uint32_t(f) << 16);
+}
 
 // Track/minute/second/frame packing of the TMSF format
 constexpr std::uint8_t MCI_TMSF_TRACK(std::uint32_t t)
@@ -318,17 +330,35 @@ struct OpenRequest
 };
 
 // One open device. The service gives it its id after a successful open and
-// routes every command for that id to it; MCI_CLOSE is routed to close().
+// routes every command for that id to command(), MCI_CLOSE included.
+//
+// command() holds the one rule for notifications: a command sent with
+// MCI_NOTIFY that succeeds gets MCI_NOTIFY_SUCCESSFUL posted as it returns,
+// except the commands that finish later (play and resume), which keep the
+// callback and notify when the play ends, is superseded or aborted. A
+// device's run() therefore never posts a success of its own.
+//
+// To add a media command: its constant and record in this header; a case in
+// the run() of each device (EngineDevice, enginedevice.cpp; CdAudioDevice,
+// cdaudiodevice.cpp), and in Driver::finishesLater() (mci.cpp) when it
+// completes after returning; its members in describeMembers() (mcilog.cpp)
+// for the log; and its members in the tests' scripted device
+// (tests/support/scripteddevice.cpp), which records them.
 class Driver
 {
 public:
     virtual ~Driver() = default;
     virtual MCIERROR open(const OpenRequest &request) = 0;
-    virtual MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms) = 0;
+    MCIERROR command(std::uint32_t command, std::uint32_t flags, void *parms);
     virtual void setDeviceId(MCIDEVICEID id) { m_id = id; }
     MCIDEVICEID deviceId() const { return m_id; }
 
 protected:
+    // Carries out a command; parms is never null.
+    virtual MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) = 0;
+    // Commands that complete after returning: they notify for themselves.
+    virtual bool finishesLater(std::uint32_t command) const;
+
     MCIDEVICEID m_id = 0;
 };
 

@@ -164,8 +164,7 @@ public:
     {
         std::uint32_t mask = 0;
         for (int bit = 0; bit < 26; ++bit) {
-            const QString root = QStringLiteral("%1:\\").arg(QLatin1Char(char('a' + bit)));
-            if (drives::GetDriveType(root) != drives::dtNoRoot)
+            if (drives::GetDriveType(drives::RootPath(char('a' + bit))) != drives::dtNoRoot)
                 mask |= 1u << bit;
         }
         return mask;

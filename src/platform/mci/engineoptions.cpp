@@ -1,0 +1,101 @@
+#include "engineoptions.h"
+
+#include "enginelibrary.h"
+#include "enginenames.h"
+#include "hwdecode.h"
+#include "subtitles.h"
+
+#include <QByteArray>
+
+namespace mci {
+
+namespace {
+
+// Options that keep the engine to playing what it is given: no user
+// configuration, no scripts, no helper programs, no input handling of its own.
+const char *const kOptions[][2] = {
+    {engine::kConfig, "no"},
+    {engine::kLoadScripts, "no"},
+    {engine::kYtdl, "no"},
+    {engine::kOsc, "no"},
+    {engine::kLoadStatsOverlay, "no"},
+    {engine::kLoadOsdConsole, "no"},
+    {engine::kLoadAutoProfiles, "no"}, // a Lua thread for profiles never used
+    {engine::kInputDefaultBindings, "no"},
+    {engine::kInputVoKeyboard, "no"},
+    {engine::kInputCursor, "no"},
+    {engine::kCursorAutohide, "no"},
+    {engine::kOsdLevel, "0"},
+    {engine::kTerminal, "no"},
+    {engine::kIdle, "yes"},
+    {engine::kKeepOpen, "yes"},
+    {engine::kPause, "yes"},
+    {engine::kAudioFallbackToNull, "yes"},
+    {engine::kHrSeek, "yes"},
+    {engine::kHrSeekDemuxerOffset, "1"},
+    // Longer than the open bound, so that an address that never answers
+    // fails by that bound and its text; a stream that stalls later ends here.
+    {engine::kNetworkTimeout, "30"},
+    // The software output scales with bicubic rather than the engine's
+    // default lanczos: a third less work when a video CD's 352 x 288 is
+    // enlarged to the display, with a picture hard to tell apart.
+    {engine::kZimgScaler, "bicubic"},
+    // The picture fills the rectangle it is given, as a video window's
+    // destination does; the caller chooses the shape (the 16:9 band).
+    {engine::kKeepAspect, "no"},
+    // A picture attached to a sound file (an MP3's cover) is not video.
+    {engine::kAudioDisplay, "no"},
+};
+
+QByteArray outputs(const char *variable, const char *fallback)
+{
+    const QByteArray chosen = qgetenv(variable);
+    return chosen.isEmpty() ? QByteArray(fallback) : chosen;
+}
+
+} // namespace
+
+bool setEngineOptions(const engine::Library &lib, mpv_handle *mpv)
+{
+    bool paced = false;
+    for (const auto &option : kOptions)
+        lib.set_option_string(mpv, option[0], option[1]);
+    // The subtitle files beside a file are handed to the engine with it, each
+    // in UTF-8 (subtitlesForEngine); text it finds by itself that is not
+    // UTF-8 reads as GB18030. All are drawn in a font with Chinese in it.
+    lib.set_option_string(mpv, engine::kSubAuto, "no");
+    lib.set_option_string(mpv, engine::kSubCodepage, "GB18030");
+    lib.set_option_string(mpv, engine::kSubFont, kSubtitleFont);
+    // Named outputs spare the engine's probing. The GPU output is not tried by
+    // default: where it fails it closes descriptor 0 on its way out, and the
+    // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
+    lib.set_option_string(mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
+    // ZANTOR_AO_FILE=PATH writes what would be heard to PATH as a WAV file.
+    // The file fills in real time, as a speaker would play the sound.
+    if (const QByteArray file = qgetenv("ZANTOR_AO_FILE"); !file.isEmpty()) {
+        paced = true;
+        lib.set_option_string(mpv, engine::kAo, "pcm");
+        lib.set_option_string(mpv, engine::kAoPcmFile, file.constData());
+        lib.set_option_string(mpv, engine::kAudioFormat, "s16");
+    } else {
+        lib.set_option_string(mpv, engine::kAo,
+                              outputs("ZANTOR_AO", "pipewire,pulse,alsa").constData());
+    }
+    lib.set_option_string(mpv, engine::kHwdec, hardwareDecoding());
+    // ZANTOR_ENGINE_OPTIONS="name=value,..." sets engine options over these,
+    // for trying one out without a rebuild.
+    for (const QByteArray &pair : qgetenv("ZANTOR_ENGINE_OPTIONS").split(',')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0)
+            lib.set_option_string(mpv, pair.left(eq).constData(), pair.mid(eq + 1).constData());
+    }
+    // ZANTOR_ENGINE_LOG=v (or debug, ...) lets the engine print to the terminal.
+    if (const QByteArray level = qgetenv("ZANTOR_ENGINE_LOG"); !level.isEmpty()) {
+        lib.set_option_string(mpv, engine::kTerminal, "yes");
+        lib.set_option_string(mpv, engine::kMsgLevel, ("all=" + level).constData());
+        lib.set_option_string(mpv, engine::kMsgTime, "yes");
+    }
+    return paced;
+}
+
+} // namespace mci
