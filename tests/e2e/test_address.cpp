@@ -307,12 +307,15 @@ TEST_F(AddressTest, AStreamOfUnknownLengthIsNotTakenAsEndedByThePlayList)
     panel()->AppendAndPlay({list, testmedia::path("red.avi")});
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(media()->Length(), 0) << "a live stream has no length";
-    // Several ticks of the play-list timer: the stream plays on.
-    QTest::qWait(4000);
+    // Several ticks of the play-list timer: the stream plays on past 4 s
+    // (the engine's first guess at its length is well under a second).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return panel()->CurrentFile != list || media()->Position() > 100; }, 20000))
+        << "the stream stopped at " << media()->Position();
     EXPECT_EQ(panel()->CurrentFile, list);
     EXPECT_EQ(media()->FileName(), list);
     EXPECT_EQ(media()->Mode(), dmPlaying);
-    EXPECT_GT(media()->Position(), 50) << "the position runs on past 2 s";
+    EXPECT_EQ(media()->Length(), 0);
 }
 
 } // namespace
