@@ -211,31 +211,39 @@ TEST_F(AddressTest, ASilentServerKeepsTheWindowsPaintingAndThePowerKeyEndsTheOpe
     int stopPresses = 0;
     Counter stopCounter(&stopPresses, QEvent::MouseButtonPress);
     panel()->KemBUTT(4)->installEventFilter(&stopCounter);
-    QTimer repaint;
-    QObject::connect(&repaint, &QTimer::timeout, [&] { panel()->Slider2()->update(); });
-    repaint.start(20);
-
+    // Once the engine has asked the server, the keys are pressed as the panel
+    // goes on painting: a key that is not the power key, which does nothing,
+    // then the power key. A panel that stopped painting would see neither
+    // pressed, and the open would run to its bound.
     QElapsedTimer clock;
     qint64 pressedAt = -1;
-    int paintsBeforePress = 0;
-    QTimer::singleShot(1500, [&] {
-        paintsBeforePress = paints;
-        pressedAt = clock.elapsed();
-        QWidget *power = panel()->KemBUTTT1();
-        QTest::mouseClick(power, Qt::LeftButton, {}, power->rect().center());
+    int paintsAtRequest = -1;
+    bool stopClicked = false;
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        panel()->Slider2()->update();
+        if (server.requests() < 1 || pressedAt >= 0)
+            return;
+        if (paintsAtRequest < 0)
+            paintsAtRequest = paints;
+        const int during = paints - paintsAtRequest;
+        if (!stopClicked && during >= 10) {
+            stopClicked = true;
+            QWidget *stop = panel()->KemBUTT(4);
+            QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+        } else if (stopClicked && during >= 20) {
+            pressedAt = clock.elapsed();
+            QWidget *power = panel()->KemBUTTT1();
+            QTest::mouseClick(power, Qt::LeftButton, {}, power->rect().center());
+        }
     });
-    // A key that is not the power key does nothing during the wait.
-    QTimer::singleShot(1000, [&] {
-        QWidget *stop = panel()->KemBUTT(4);
-        QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
-    });
+    repaint.start(20);
     clock.start();
     openAddress(server.url(QStringLiteral("never.asf")));
     const qint64 returnedAt = clock.elapsed();
 
-    ASSERT_GE(pressedAt, 0) << "the power key was pressed during the open";
+    ASSERT_GE(pressedAt, 0) << "the panel did not paint on while the address was opening";
     EXPECT_LT(returnedAt - pressedAt, 1000) << "the open ended within a second of the key";
-    EXPECT_GE(paintsBeforePress, 20) << "the panel painted while the address was opening";
     EXPECT_EQ(stopPresses, 0) << "the stop key was pressed during the open";
     EXPECT_GE(server.requests(), 1);
     EXPECT_FALSE(forms.xspf()->isVisible()) << "the program is closing";
@@ -307,12 +315,15 @@ TEST_F(AddressTest, AStreamOfUnknownLengthIsNotTakenAsEndedByThePlayList)
     panel()->AppendAndPlay({list, testmedia::path("red.avi")});
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(media()->Length(), 0) << "a live stream has no length";
-    // Several ticks of the play-list timer: the stream plays on.
-    QTest::qWait(4000);
+    // Several ticks of the play-list timer: the stream plays on past 4 s
+    // (the engine's first guess at its length is well under a second).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return panel()->CurrentFile != list || media()->Position() > 100; }, 20000))
+        << "the stream stopped at " << media()->Position();
     EXPECT_EQ(panel()->CurrentFile, list);
     EXPECT_EQ(media()->FileName(), list);
     EXPECT_EQ(media()->Mode(), dmPlaying);
-    EXPECT_GT(media()->Position(), 50) << "the position runs on past 2 s";
+    EXPECT_EQ(media()->Length(), 0);
 }
 
 } // namespace

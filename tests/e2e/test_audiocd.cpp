@@ -7,6 +7,7 @@
 #include "shell/XSPFM.h"
 #include "support/discimages.h"
 #include "support/media.h"
+#include "support/shown.h"
 #include "support/wavtones.h"
 #include "x11/windowmanager.h"
 
@@ -24,6 +25,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The media command log's line for a play (MCI_PLAY).
+constexpr char kPlayCommand[] = "command=0x806 ";
+// Log lines that begin with the seconds since the program started.
+const QPair<QString, QString> kTimedLog{QStringLiteral("QT_MESSAGE_PATTERN"),
+                                        QStringLiteral("%{time process} %{message}")};
 
 struct Player
 {
@@ -51,6 +58,35 @@ struct Player
             if (line.contains(mci::logline::kOpening) && line.contains(track))
                 ++n;
         return n;
+    }
+    // When the device was told to play after the times-th open of track
+    // ended, in seconds of the program's clock; -1 while it has not been.
+    // Needs the program's log lines to start with their time (kTimedLog).
+    double playedAt(const char *track, int times)
+    {
+        output += process.readAll();
+        int n = 0;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.contains(mci::logline::kOpenFlags) && line.contains(track))
+                ++n;
+            else if (n == times && line.contains(kPlayCommand))
+                return loggedAt(line);
+        }
+        return -1;
+    }
+    // When the times-th open of track began, as playedAt.
+    double openedAt(const char *track, int times)
+    {
+        output += process.readAll();
+        int n = 0;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.contains(mci::logline::kOpening) && line.contains(track) && ++n == times)
+                return loggedAt(line);
+        return -1;
+    }
+    static double loggedAt(const QByteArray &line)
+    {
+        return line.trimmed().split(' ').first().toDouble();
     }
     bool seen(const char *text)
     {
@@ -139,6 +175,8 @@ TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
     player.start({},
                  {{QStringLiteral("ZANTOR_CDROM"), cue}, {QStringLiteral("ZANTOR_AO_FILE"), out}});
     ASSERT_TRUE(player.process.waitForStarted(5000));
+    // Up, with the drive looked at while empty, before the disc goes in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testtools::ShowsAWindow(player.process); }, 15000));
     QTest::qWait(2500);
     EXPECT_EQ(player.opened("Track01.cda"), 0) << "an empty drive plays nothing";
 
@@ -172,18 +210,33 @@ TEST(AudioCd, NextAndPreviousKeysChangeTrack)
     ASSERT_TRUE(copyImage(dir.path(), "audiocd", QStringLiteral("disc")));
     Player player;
     // Named alone, the image plays as the disc key plays a disc.
-    player.start({dir.filePath(QStringLiteral("disc.cue"))}, {});
+    player.start({dir.filePath(QStringLiteral("disc.cue"))}, {kTimedLog});
     ASSERT_TRUE(player.process.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 1; }, 8000))
+    // A click while a track opens is held back with the rest of the input:
+    // each key is pressed once its track plays. A track ends by itself 3 s
+    // after it starts, so a key's track opens before that, by the program's
+    // own clock.
+    const auto keyTakes = [&](QPoint key, const char *from, int fromTimes, const char *to,
+                              int toTimes) {
+        double played = -1, opened = -1;
+        if (!QTest::qWaitFor([&] { return (played = player.playedAt(from, fromTimes)) >= 0; },
+                             15000))
+            return ::testing::AssertionFailure() << from << " never played";
+        click(panelPoint(key));
+        if (!QTest::qWaitFor([&] { return (opened = player.openedAt(to, toTimes)) >= 0; }, 15000))
+            return ::testing::AssertionFailure() << to << " never opened";
+        if (opened - played >= 3.0)
+            return ::testing::AssertionFailure()
+                   << to << " opened " << opened - played << " s into " << from
+                   << ": at its end, not by the key";
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(keyTakes(kNextKey, "Track01.cda", 1, "Track02.cda", 1))
+        << "the next key did not go to track 2\n"
         << player.output.data();
-    QTest::qWait(500);
-    click(panelPoint(kNextKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track02.cda") == 1; }, 1500))
-        << "the next key did not go to track 2";
-    QTest::qWait(500);
-    click(panelPoint(kPreviousKey));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.opened("Track01.cda") == 2; }, 1500))
-        << "the previous key did not go back to track 1";
+    EXPECT_TRUE(keyTakes(kPreviousKey, "Track02.cda", 1, "Track01.cda", 2))
+        << "the previous key did not go back to track 1\n"
+        << player.output.data();
     EXPECT_EQ(player.opened("Track03.cda"), 0);
     player.end();
 }

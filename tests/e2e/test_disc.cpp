@@ -12,6 +12,7 @@
 #include "shell/forms.h"
 #include "support/discimages.h"
 #include "support/media.h"
+#include "support/shown.h"
 #include "x11/windowmanager.h"
 
 #include <QApplication>
@@ -99,6 +100,8 @@ TEST(DiscImage, InsertedWhileRunningItPlaysBothTracksThroughTheRawReader)
                       {QStringLiteral("ZANTOR_ENGINE_LOG"), QStringLiteral("v")},
                       {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true")}});
     ASSERT_TRUE(player.process.waitForStarted(5000));
+    // Up, with the drive looked at while empty, before the disc goes in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testtools::ShowsAWindow(player.process); }, 15000));
     QTest::qWait(3000);
     EXPECT_FALSE(player.seen(mci::logline::kOpening)) << "an empty drive plays nothing";
 
@@ -197,12 +200,20 @@ TEST(DiscImage, AnImageRemovedWhilePlayingNeitherCrashesNorHangsTheProgram)
     player.start({}, {{QStringLiteral("ZANTOR_CDROM"), cue},
                       {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zantor.mci=true")}});
     ASSERT_TRUE(player.process.waitForStarted(5000));
-    QTest::qWait(2000);
-    // The disc goes in, starts by itself, and is taken away again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testtools::ShowsAWindow(player.process); }, 15000));
+    // The disc goes in, starts by itself, and is taken away again once its
+    // first track plays (the play command logged after its open).
     ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("staged.cue")), cue));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.seen("AVSEQ01.DAT"); }, 8000))
         << player.output.data();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            player.seen({});
+            const qsizetype opened = player.output.indexOf("AVSEQ01.DAT");
+            return player.output.indexOf("command=0x806 ", opened) >= 0;
+        },
+        15000))
+        << player.output.data();
 
     ASSERT_TRUE(QFile::remove(cue));
     for (const QString &bin : QDir(dir.path()).entryList({QStringLiteral("*.bin")}))
@@ -259,7 +270,8 @@ TEST(DiscKey, WithoutADriveTheBoxComesAndTheListPlaysOn)
             if (!box || !box->isVisible() || !boxText.isEmpty())
                 continue;
             boxText = box->text();
-            QTest::qWait(200); // placed by the window manager
+            // Placed and given the keyboard by the window manager first.
+            x11test::WaitFor([box] { return box->isActiveWindow(); }, 5000);
             clickAt(centre(box->button(QMessageBox::Ok)));
         }
     });

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,25 @@ int LitDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < std::min(a.width(), b.width()); ++x)
             n += IsLit(a.pixel(x, y)) != IsLit(b.pixel(x, y));
     return n;
+}
+
+// Where a point of a widget is on the screen, as the X server has its window.
+// Qt's own idea of where a newly shown window lies can stay behind the window
+// manager's placing for seconds on a busy machine.
+QPoint OnScreen(const QWidget *w, QPoint local)
+{
+    const QWidget *top = w->window();
+    static const QRegularExpression position(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+    const QRegularExpressionMatch m =
+        position.match(RunTool("xdotool", {"getwindowgeometry", QString::number(top->winId())}));
+    const QPoint origin = m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt())
+                                       : top->mapToGlobal(QPoint(0, 0));
+    return origin + w->mapTo(top, local);
+}
+
+QPoint OnScreenCentre(const QWidget *w)
+{
+    return OnScreen(w, w->rect().center());
 }
 
 class LyricsOnScreen : public ::testing::Test
@@ -109,14 +129,14 @@ protected:
     {
         const int h = panel5()->height();
         const int band = shell::LyricsView::FontPixelSize(h) * 3 / 2;
-        const QPoint at = panel5()->mapToGlobal(QPoint(0, h / 2 - band / 2));
+        const QPoint at = OnScreen(panel5(), QPoint(0, h / 2 - band / 2));
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, at.x(), at.y(), panel5()->width(), band)
             .toImage();
     }
     QImage WholePanel()
     {
-        const QPoint at = panel5()->mapToGlobal(QPoint(0, 0));
+        const QPoint at = OnScreen(panel5(), QPoint(0, 0));
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, at.x(), at.y(), panel5()->width(), panel5()->height())
             .toImage();
@@ -131,39 +151,61 @@ protected:
 
 TEST_F(LyricsOnScreen, TheLitLineFollowsTheSongAndASeekBack)
 {
+    // Held at its start while the first line is looked at: a busy machine
+    // may take longer than the line lasts to grab the screen.
     panel()->PlayFile(song);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    panel()->KemBUTT3Click();
+    ASSERT_EQ(panel()->KemMedia1()->Mode(), dmPaused);
+    ASSERT_LT(positionMs(), 2000);
 
     // The first line, lit in the middle of the panel.
     QImage first;
-    ASSERT_TRUE(WaitFor([&] { return LitCount(first = LitRow()) > 50; }, 3000))
+    ASSERT_TRUE(WaitFor([&] { return LitCount(first = LitRow()) > 50; }, 5000))
         << "no lit line in the middle of the panel";
-    ASSERT_LT(positionMs(), 1800) << "too slow to see the first line";
 
-    // The second line replaces it when the song reaches 2 s, give or take the
-    // time a screen grab takes.
+    // The second line replaces it when the song reaches 2 s. Each grab is
+    // bracketed by the position before and after it: the change lies after
+    // the start of the last grab that showed the first line and before the
+    // end of the first that showed the second.
+    panel()->KemBUTT3Click();
+    ASSERT_EQ(panel()->KemMedia1()->Mode(), dmPlaying);
     QImage second;
-    ASSERT_TRUE(WaitFor([&] { return LitDifference(first, second = LitRow()) > 100; }, 4000))
+    qint64 lastFirstFrom = 0, changedBy = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const qint64 from = positionMs();
+            second = LitRow();
+            if (LitDifference(first, second) <= 100) {
+                lastFirstFrom = from;
+                return false;
+            }
+            changedBy = positionMs();
+            return true;
+        },
+        10000))
         << "the lit line never changed";
-    const qint64 changedAt = positionMs();
-    EXPECT_GE(changedAt, 2000 - 100);
-    EXPECT_LE(changedAt, 2000 + 200);
+    EXPECT_GE(changedBy, 2000 - 100) << "the second line came early";
+    EXPECT_LE(lastFirstFrom, 2000 + 300) << "the first line stayed on past 2 s";
     EXPECT_GT(LitCount(second), 50);
 
     // Drag the position slider's thumb to the start with the real pointer:
     // the first line is lit again, as it was.
     TSlider *slider = panel()->Slider3();
-    const QPoint thumb = slider->mapToGlobal(slider->ThumbRect().center());
-    const QPoint start = slider->mapToGlobal(QPoint(slidergeom::kThumbWidth / 2, thumb.y()));
+    const QPoint thumb = OnScreen(slider, slider->ThumbRect().center());
+    const QPoint start =
+        OnScreen(slider, QPoint(slidergeom::kThumbWidth / 2, slider->ThumbRect().center().y()));
     PointerAt(thumb);
     Xdo({"mousedown", "1"});
     PointerAt(start + QPoint(20, 0));
     PointerAt(start);
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(WaitFor([&] { return positionMs() < 1500; }, 3000)) << "the seek did not happen";
+    ASSERT_TRUE(WaitFor([&] { return positionMs() < 1500; }, 5000)) << "the seek did not happen";
+    // At once, not at the next time the clock reads the device: the seek and
+    // the line's change are one step of the program.
+    EXPECT_EQ(panel()->Lyrics()->CurrentLine(), 0) << "the seek left the line behind";
     QImage again;
-    // At once, not at the next time the clock reads the device.
-    EXPECT_TRUE(WaitFor([&] { return LitDifference(first, again = LitRow()) < 20; }, 400))
+    EXPECT_TRUE(WaitFor([&] { return LitDifference(first, again = LitRow()) < 20; }))
         << "after the seek back the first line is not lit; differs by "
         << LitDifference(first, again);
     EXPECT_GT(LitDifference(second, again), 100);
@@ -172,36 +214,40 @@ TEST_F(LyricsOnScreen, TheLitLineFollowsTheSongAndASeekBack)
 TEST_F(LyricsOnScreen, ThePauseKeyHoldsTheLineAndTheTimeAndResumesBoth)
 {
     panel()->PlayFile(song);
-    QImage first;
-    ASSERT_TRUE(WaitFor([&] { return LitCount(first = LitRow()) > 50; }, 3000));
-    ASSERT_TRUE(WaitFor([&] { return positionMs() > 1000; }, 3000));
-    ASSERT_LT(positionMs(), 1800) << "too late to pause before the second line";
+    ASSERT_TRUE(WaitFor([&] { return LitCount(LitRow()) > 50; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return positionMs() > 1000; }, 5000));
 
     // Paused with a real click on the pause key: nothing moves on screen.
-    ClickAt(Centre(panel()->KemBUTT(3)));
-    ASSERT_TRUE(WaitFor([&] { return panel()->KemMedia1()->Mode() == dmPaused; }, 2000));
+    // Wherever the click finds the song, a later line is still to come.
+    ClickAt(OnScreenCentre(panel()->KemBUTT(3)));
+    ASSERT_TRUE(WaitFor([&] { return panel()->KemMedia1()->Mode() == dmPaused; }, 5000));
+    const qint64 pausedAt = positionMs();
+    ASSERT_LT(pausedAt, 7000) << "the click came after the last line";
     const int seconds = panel()->lcdd2()->Value();
     const int line = panel()->Lyrics()->CurrentLine();
+    QImage held;
+    ASSERT_TRUE(WaitFor([&] { return LitCount(held = LitRow()) > 50; }));
+    // Watched for a while: a moving line or time would show.
     QTest::qWait(2000);
-    EXPECT_LT(LitDifference(first, LitRow()), 20) << "the line moved on while paused";
+    EXPECT_LT(LitDifference(held, LitRow()), 20) << "the line moved on while paused";
     EXPECT_EQ(panel()->Lyrics()->CurrentLine(), line);
     EXPECT_EQ(panel()->lcdd2()->Value(), seconds) << "the time moved on while paused";
 
     // Resumed with the same key: the time and the line follow the song again.
-    ClickAt(Centre(panel()->KemBUTT(3)));
-    EXPECT_TRUE(WaitFor([&] { return panel()->lcdd2()->Value() > seconds; }, 2500))
+    ClickAt(OnScreenCentre(panel()->KemBUTT(3)));
+    EXPECT_TRUE(WaitFor([&] { return panel()->lcdd2()->Value() > seconds; }, 5000))
         << "the time stands at " << panel()->lcdd2()->Value();
-    EXPECT_TRUE(WaitFor([&] { return panel()->Lyrics()->CurrentLine() > line; }, 2500))
-        << "the second line was never lit";
+    EXPECT_TRUE(WaitFor([&] { return panel()->Lyrics()->CurrentLine() > line; }, 10000))
+        << "the next line was never lit";
 }
 
 TEST_F(LyricsOnScreen, ThePanelKeepsItsMenuAndDraggingOverTheLyrics)
 {
     panel()->PlayFile(song);
-    ASSERT_TRUE(WaitFor([&] { return LitCount(LitRow()) > 50; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return LitCount(LitRow()) > 50; }, 5000));
 
     // A right click on the lyrics opens the command menu.
-    ClickAt(Centre(panel5()), 3);
+    ClickAt(OnScreenCentre(panel5()), 3);
     EXPECT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == panel()->PopupMenu1(); }))
         << "no menu";
     Xdo({"key", "Escape"});
@@ -209,7 +255,7 @@ TEST_F(LyricsOnScreen, ThePanelKeepsItsMenuAndDraggingOverTheLyrics)
 
     // A press and drag on them moves the screen, the docked panel along.
     const QPoint before = forms->xspf()->pos();
-    const QPoint from = Centre(panel5());
+    const QPoint from = OnScreenCentre(panel5());
     Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
     Xdo({"mousemove", QString::number(from.x() - 20), QString::number(from.y() - 10)});
     Xdo({"mousemove", QString::number(from.x() - 40), QString::number(from.y() - 30), "mouseup",
@@ -223,16 +269,20 @@ TEST_F(LyricsOnScreen, ASongWithoutLyricsLeavesThePanelBlack)
 {
     // Lyrics first, then a song without: nothing of them stays.
     panel()->PlayFile(song);
-    ASSERT_TRUE(WaitFor([&] { return LitCount(LitRow()) > 50; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return LitCount(LitRow()) > 50; }, 5000));
     panel()->PlayFile(testmedia::path("tone.mp3"));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
-    QTest::qWait(500);
-    const QImage shot = WholePanel();
-    int bright = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            bright += qGray(shot.pixel(x, y)) > 24;
-    EXPECT_EQ(bright, 0);
+    const auto bright = [this] {
+        const QImage shot = WholePanel();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += qGray(shot.pixel(x, y)) > 24;
+        return n;
+    };
+    int left = -1;
+    EXPECT_TRUE(WaitFor([&] { return (left = bright()) == 0; }, 5000))
+        << left << " pixels are still lit";
     EXPECT_EQ(panel()->KemMedia1()->Mode(), dmPlaying);
 }
 

@@ -135,9 +135,9 @@ protected:
         EXPECT_NEAR(double(status(MCI_STATUS_LENGTH)), frames, 2.0);
 
         ASSERT_EQ(play(), 0u);
-        QTest::qWait(600);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) >= 8u; }, 5000))
+            << "the position advances";
         EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
-        EXPECT_GE(status(MCI_STATUS_POSITION), 8u) << "the position advances";
 
         // Seeking goes through the reader as well, and lands where asked.
         ASSERT_EQ(seekTo(50), 0u);

@@ -147,9 +147,8 @@ TEST_F(EngineDeviceTest, SoundOnlyFileIsWaveAudioWithoutVideoAndRefusesWindowCom
     EXPECT_NE(mciSendCommand(id, MCI_PUT, MCI_ANIM_RECT | MCI_ANIM_PUT_DESTINATION, &rect), 0u);
     // Plays in real time even with no sound device.
     ASSERT_EQ(play(), 0u);
-    QTest::qWait(600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) >= 8u; }, 5000));
     EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
-    EXPECT_GE(status(MCI_STATUS_POSITION), 8u);
 }
 
 TEST_F(EngineDeviceTest, CoverArtOfASoundFileIsNoVideoAndShowsNoWindow)
@@ -196,8 +195,8 @@ TEST_F(EngineDeviceTest, CoverArtOfASoundFileIsNoVideoAndShowsNoWindow)
     EXPECT_EQ(mciSendCommand(id, MCI_WINDOW, MCI_WAIT | MCI_ANIM_WINDOW_HWND, &win),
               MCIERR_NONAPPLICABLE_FUNCTION);
     ASSERT_EQ(play(), 0u);
-    QTest::qWait(500);
-    EXPECT_GE(status(MCI_STATUS_POSITION), 5u) << "the sound plays";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) >= 5u; }, 5000))
+        << "the sound plays";
     for (const QWindow *w : QGuiApplication::allWindows())
         EXPECT_FALSE(w->isVisible()) << "a picture window is shown";
 }
@@ -206,10 +205,8 @@ TEST_F(EngineDeviceTest, PlayAdvancesPauseHoldsStopStopsAndSeekLands)
 {
     ASSERT_EQ(open(testmedia::path("clip.DAT"), "MPEGVideo"), 0u);
     ASSERT_EQ(play(), 0u);
-    QTest::qWait(700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) >= 10u; }, 5000));
     EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PLAY);
-    const auto playing = status(MCI_STATUS_POSITION);
-    EXPECT_GE(playing, 10u);
 
     ASSERT_EQ(simple(MCI_PAUSE), 0u);
     EXPECT_EQ(status(MCI_STATUS_MODE), MCI_MODE_PAUSE);
@@ -510,14 +507,20 @@ TEST_F(EngineDeviceTest, ThePictureFillsTheDestinationWhateverItsAspect)
         return qRed(shot.pixel(band.center())) > 150;
     };
     ASSERT_TRUE(QTest::qWaitFor(grab, 5000)) << "no picture in the band";
-    QTest::qWait(200);
-    grab();
     // Two pixels inside each edge is picture, two pixels outside is the panel.
     const auto isRed = [&](QPoint p) {
         const QRgb c = shot.pixel(p);
         return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
     };
     const auto isBlack = [&](QPoint p) { return qGray(shot.pixel(p)) < 24; };
+    // The first picture may still be going up: looked at until its corners are in.
+    QTest::qWaitFor(
+        [&] {
+            grab();
+            return isRed({band.left() + 2, band.top() + 2}) &&
+                   isRed({band.right() - 2, band.bottom() - 2});
+        },
+        5000);
     for (const double f : {0.1, 0.5, 0.9}) {
         const int x = band.x() + int(f * band.width());
         const int y = band.y() + int(f * band.height());

@@ -138,6 +138,10 @@ TEST_F(PlayerWindows, UnMinimisingTheRevealedPanelLeavesTheFullScreenPicture)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QList<QPoint> corners{{2, 2}, {screen.width() - 3, screen.height() - 3}};
     panel()->N12Click();
+    // The click goes to the full-screen window once it is there and has the
+    // keyboard, not to what lay under it before.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forms->MaxFm()));
+    ASSERT_TRUE(WaitFor([&] { return forms->MaxFm()->isActiveWindow(); }, 5000));
     ClickAt(QPoint(40, 40)); // reveals the panel
     ASSERT_TRUE(WaitFor([&] { return forms->MaxFm()->PanelRevealed && panel()->isVisible(); }));
     ASSERT_TRUE(Shows(corners, {}));

@@ -76,13 +76,25 @@ protected:
     {
         return WaitFor([w] { return w->isVisible() && w->isActiveWindow(); });
     }
-    // Alt+F4 with the panel holding the keyboard: the window manager's close.
+    // Alt+F4 with the panel holding the keyboard: the window manager's close,
+    // returned once the panel has been asked to close.
     void CloseThePanel()
     {
+        struct CloseCounter : QObject
+        {
+            int closes = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                closes += e->type() == QEvent::Close;
+                return false;
+            }
+        } counter;
+        panel()->installEventFilter(&counter);
         ClickAt(panel()->KemJMBK1()->mapToGlobal(QPoint(4, 4))); // its plate
         ASSERT_TRUE(Active(panel()));
         Xdo({"key", "alt+F4"});
-        QTest::qWait(300);
+        EXPECT_TRUE(WaitFor([&] { return counter.closes > 0; }, 5000)) << "no close came";
+        panel()->removeEventFilter(&counter);
     }
 
     Openbox m_wm;
@@ -140,7 +152,7 @@ TEST_F(WindowSet, HidePanelActsOnlyWhenTheScreenIsActive)
     ClickAt(Centre(panel()->KemBUTT11()));
     ASSERT_TRUE(Active(panel()));
     ASSERT_TRUE(Choose({"视频", "隐藏面板"}));
-    QTest::qWait(300);
+    ASSERT_TRUE(WaitFor([] { return !QApplication::activePopupWidget(); })) << "not chosen";
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_FALSE(panel()->N24()->isEnabled());
 }

@@ -137,6 +137,13 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     double duration = 0;
     m_lib->get_property(m_mpv, engine::kDuration, MPV_FORMAT_DOUBLE, &duration);
     m_duration = duration > 0 ? duration : 0;
+    // An address sent without its size (a live stream) has no end the engine
+    // knows: its duration then is only what it has read so far, more the
+    // longer the open took, and the play list would take the stream as ended there.
+    std::int64_t size = 0;
+    if (isAllowedAddress(engineProperty(engine::kPath)) &&
+        m_lib->get_property(m_mpv, engine::kFileSize, MPV_FORMAT_INT64, &size) < 0)
+        m_duration = 0;
     std::int64_t w = 0, h = 0;
     m_lib->get_property(m_mpv, engine::kWidth, MPV_FORMAT_INT64, &w);
     m_lib->get_property(m_mpv, engine::kHeight, MPV_FORMAT_INT64, &h);
