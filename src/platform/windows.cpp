@@ -352,9 +352,28 @@ void activate(QWidget *form)
     // activation waits for the map. Raised now, the request would reach the
     // manager while it takes the window in, and the toolkit would read the
     // window's place from the frame not yet placed.
-    if (!manager || viewable(c, window))
+    const bool shown = c && window && viewable(c, window);
+    if (!manager || shown)
         form->raise();
     form->activateWindow();
+    // The toolkit's request carries the time of the last event, which a
+    // manager may judge older than the focus it gave since (openbox does,
+    // when a dialog closed by a key hands the keyboard back): asked as a
+    // pager asks, for the user, the manager does it.
+    if (manager && shown) {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(c, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // a pager's request
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, rootOf(c, window),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(c);
+    }
     if (c && window && !manager)
         focusWhenViewable(form, 0);
 }
