@@ -134,8 +134,8 @@ void DialogsInFront::Closing(QWidget *dialog)
 {
     QWidget *back = m_returnTo.take(dialog);
     if (!back || !back->isVisible())
-        back = dialog->windowHandle() ? WidgetOf(dialog->windowHandle()->transientParent())
-                                      : nullptr;
+        back =
+            dialog->windowHandle() ? WidgetOf(dialog->windowHandle()->transientParent()) : nullptr;
     // Unless another window has taken the keyboard meanwhile: with no window
     // manager nothing else would give it back.
     const QWidget *active = QApplication::activeWindow();

@@ -29,9 +29,9 @@ Forms::Forms()
     windows::activateOnShow(m_xspf.get());
     windows::activateOnShow(m_maxFm.get());
     // Menus and drags go by where the toolkit believes its windows are.
-    for (QWidget *form : {static_cast<QWidget *>(m_xspf.get()), static_cast<QWidget *>(m_mbFm.get()),
-                          static_cast<QWidget *>(m_maxFm.get()),
-                          static_cast<QWidget *>(m_wjlbfm.get())})
+    for (QWidget *form :
+         {static_cast<QWidget *>(m_xspf.get()), static_cast<QWidget *>(m_mbFm.get()),
+          static_cast<QWidget *>(m_maxFm.get()), static_cast<QWidget *>(m_wjlbfm.get())})
         windows::keepPositionTrue(form);
 }
 

@@ -181,11 +181,10 @@ TEST(Player, TheRunningProgramsOpenDialogIsTitledInChinese)
     // by name does not match here).
     const auto shown = [&pid] {
         QMap<QString, QString> titles;
-        for (const QString &id :
-             RunTool(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"), pid})
-                 .split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString &id : RunTool(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), pid})
+                                     .split(u'\n', Qt::SkipEmptyParts)) {
             const QString name = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id,
                                                                    QStringLiteral("_NET_WM_NAME")});
             titles.insert(name.section(u'"', 1, 1), id);
@@ -208,8 +207,7 @@ TEST(Player, TheRunningProgramsOpenDialogIsTitledInChinese)
     x11test::ClickAt(x11test::ServerGeometry(screen).center(), 3);
     for (const char *key : {"Down", "Right", "Return"})
         x11test::Xdo({QStringLiteral("key"), QString::fromLatin1(key)});
-    EXPECT_TRUE(
-        x11test::WaitFor([&] { return !titled(QStringLiteral("打开 ")).isEmpty(); }, 5000))
+    EXPECT_TRUE(x11test::WaitFor([&] { return !titled(QStringLiteral("打开 ")).isEmpty(); }, 5000))
         << "windows shown: " << QStringList(shown().keys()).join(u'|').toStdString();
     x11test::Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     player.terminate();

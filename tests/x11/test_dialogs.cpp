@@ -36,7 +36,10 @@ bool IsRed(QRgb c)
 
 QRgb ScreenPixel(QPoint p)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, p.x(), p.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
 }
 
 // What a dialog met, judged from inside its own loop.
@@ -210,8 +213,8 @@ TEST_P(Dialogs, InFullScreenEachDialogIsInFrontAndEscThenEndsFullScreen)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, Dialogs,
-                         ::testing::Values(Manager::Openbox, Manager::None), [](const auto &param) {
+INSTANTIATE_TEST_SUITE_P(Managers, Dialogs, ::testing::Values(Manager::Openbox, Manager::None),
+                         [](const auto &param) {
                              return param.param == Manager::Openbox ? "Openbox" : "NoManager";
                          });
 

@@ -15,8 +15,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <memory>

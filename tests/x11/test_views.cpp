@@ -216,15 +216,15 @@ namespace {
 std::pair<int, int> CaptionInk(Txspf *display)
 {
     const QImage shot = display->grab().toImage();
-    const QRect row(display->AALabel1()->mapTo(display, QPoint(0, 0)),
-                    display->AALabel1()->size());
+    const QRect row(display->AALabel1()->mapTo(display, QPoint(0, 0)), display->AALabel1()->size());
     const int from = display->Bevel5()->mapTo(display, QPoint(0, 0)).x() + 60;
     const int to = display->Bevel1()->mapTo(display, QPoint(0, 0)).x() - 1;
     int left = to, right = from;
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = from; x < to; ++x) {
             const QRgb c = shot.pixel(x, y);
-            if (std::abs(qRed(c) - 221) + std::abs(qGreen(c) - 221) + std::abs(qBlue(c) - 221) > 60) {
+            if (std::abs(qRed(c) - 221) + std::abs(qGreen(c) - 221) + std::abs(qBlue(c) - 221) >
+                60) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }

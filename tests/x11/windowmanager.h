@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPoint>
-#include <QRect>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -211,8 +211,9 @@ public:
     {
         if (!pid)
             return;
-        m_loop.start("sh", {"-c", "while kill -STOP $0; do sleep 0.01; kill -CONT $0; "
-                                  "sleep 0.003; done",
+        m_loop.start("sh", {"-c",
+                            "while kill -STOP $0; do sleep 0.01; kill -CONT $0; "
+                            "sleep 0.003; done",
                             QString::number(pid)});
         m_loop.waitForStarted(3000);
     }
