@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,43 @@ void focusWhenViewable(QPointer<QWidget> form, int tries)
         QTimer::singleShot(25, form, [form, tries] { focusWhenViewable(form, tries + 1); });
 }
 
+// Where the X server has a top-level window (its client area), in the
+// toolkit's units; false when it cannot tell.
+bool serverPosition(QWidget *form, QPoint &at)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !form->internalWinId())
+        return false;
+    const auto window = xcb_window_t(form->internalWinId());
+    auto *reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, rootOf(c, window), 0, 0), nullptr);
+    if (!reply)
+        return false;
+    const qreal ratio = form->devicePixelRatioF();
+    at = QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    std::free(reply);
+    return true;
+}
+
+// The toolkit takes a window's place from the server when it is told of a
+// change; one it reads while the window manager holds the window in a frame
+// not yet placed is the frame's (0, 0), and the manager then places the frame
+// without a word to the window. Once the window shows, its place is read again.
+void correctPosition(QWidget *form)
+{
+    QPoint actual;
+    if (!serverPosition(form, actual))
+        return;
+    // Asked to be where it is, the manager leaves it there; the widget and
+    // its native window may each hold the stale place.
+    const QPoint believed = form->geometry().topLeft();
+    QWindow *window = form->windowHandle();
+    if (actual != believed)
+        form->move(form->pos() + actual - believed);
+    else if (window && window->position() != actual)
+        window->setPosition(actual);
+}
+
 // Remembers what was asked for a window and applies it again each time the
 // window is about to show: a window manager drops the state of a window that
 // is hidden, while the topmost band and the task-bar rule outlast hiding.
@@ -217,6 +255,7 @@ public:
     bool above = false;
     bool skipTaskbar = false;
     bool activateOnShow = false;
+    bool checkPosition = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -226,14 +265,35 @@ protected:
             apply(m_form, State::Above, above, true);
             if (skipTaskbar)
                 apply(m_form, State::SkipTaskbar, true, true);
+            if (checkPosition)
+                watchFirstExposure();
             if (activateOnShow)
                 activate(m_form);
+        } else if (watched == m_window && event->type() == QEvent::Expose && m_positionPending &&
+                   m_window->isExposed()) {
+            // Mapped: the window manager has placed it by now.
+            m_positionPending = false;
+            correctPosition(m_form);
         }
         return false;
     }
 
 private:
+    void watchFirstExposure()
+    {
+        QWindow *window = m_form->windowHandle();
+        if (!window)
+            return;
+        if (window != m_window) {
+            m_window = window;
+            window->installEventFilter(this);
+        }
+        m_positionPending = true;
+    }
+
     QWidget *m_form;
+    QPointer<QWindow> m_window;
+    bool m_positionPending = false;
 };
 
 } // namespace
@@ -285,14 +345,47 @@ void activate(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
-    form->raise();
-    form->activateWindow();
     xcb_connection_t *c = x11Connection();
-    if (!c || !form->internalWinId())
-        return;
     const auto window = xcb_window_t(form->internalWinId());
-    if (!windowManagerRunning(c, rootOf(c, window)))
+    const bool manager = c && window && windowManagerRunning(c, rootOf(c, window));
+    // A window the manager has yet to map comes up on top as it maps, and its
+    // activation waits for the map. Raised now, the request would reach the
+    // manager while it takes the window in, and the toolkit would read the
+    // window's place from the frame not yet placed.
+    const bool shown = c && window && viewable(c, window);
+    if (!manager || shown)
+        form->raise();
+    form->activateWindow();
+    // The toolkit's request carries the time of the last event, which a
+    // manager may judge older than the focus it gave since (openbox does,
+    // when a dialog closed by a key hands the keyboard back): asked as a
+    // pager asks, for the user, the manager does it.
+    if (manager && shown) {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(c, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // a pager's request
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, rootOf(c, window),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(c);
+    }
+    if (c && window && !manager)
         focusWhenViewable(form, 0);
+}
+
+void keepPositionTrue(QWidget *form)
+{
+    if (!form || !form->isWindow())
+        return;
+    WindowStates *states = WindowStates::of(form);
+    if (!states)
+        states = new WindowStates(form);
+    states->checkPosition = true;
 }
 
 void activateOnShow(QWidget *form)

@@ -29,6 +29,12 @@ bool skipsTaskbar(const QWidget *form);
 // May be called right after show().
 void activate(QWidget *form);
 
+// Keeps the toolkit's idea of where a top-level window is true to the X
+// server's: after each show the program makes, once the window is mapped, its
+// place is read from the server and, where the toolkit was left with another
+// (a window manager may place a window without telling it), taken over.
+void keepPositionTrue(QWidget *form);
+
 // Activates the window at every show the program makes (not at a show the
 // system sends, such as un-minimising), for windows the user works in.
 void activateOnShow(QWidget *form);

@@ -17,7 +17,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // Size of the client area as laid out; anchored controls keep their margins to it.
@@ -51,6 +54,8 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_aaLabel1->SetGradient(true);
     m_aaLabel1->SetGradientStartColor(QColor(0, 0, 128));
     m_aaLabel1->SetGradientEndColor(QColor(0, 128, 192));
+    // As wide as its text, so that centring the label centres the caption.
+    m_aaLabel1->resize(m_aaLabel1->sizeHint().width(), 23);
 
     // Two lowered boxes in the bottom corners, beside the caption.
     const auto bevel = [this](QRect geometry) {
@@ -106,6 +111,10 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_kemMagForm1->Resize().SetBorderWidth(5);
     m_kemMagForm1->Resize().Ratio().SetEnabled(false);
     m_kemMagForm1->Resize().Ratio().SetAspectRatio(1.26141083240509f);
+
+    // The corner bevels with the caption between them, and room for a picture.
+    setMinimumSize(std::max(kMinSize.width(), m_aaLabel1->width() + 2 * (600 - 523 + 6)),
+                   kMinSize.height());
 }
 
 bool Txspf::eventFilter(QObject *watched, QEvent *event)
@@ -232,17 +241,39 @@ void Txspf::resizeEvent(QResizeEvent *event)
     m_kemJMBK1->setGeometry(1, 1, 597 + dw, 453 + dh);
     m_panel6->setGeometry(15, 12, 569 + dw, 406 + dh);
     m_panel5->setGeometry(2, 2, 564 + dw, 401 + dh);
-    // The caption keeps its margins to the frame's sides and bottom; the
-    // bevels keep theirs to the bottom corners.
-    m_aaLabel1->setGeometry(m_aaLabel1->x(), 421 + dh, 187 + dw, 23);
+    // The caption keeps its margin to the frame's bottom and its own width;
+    // the bevels keep theirs to the bottom corners.
+    m_aaLabel1->move(m_aaLabel1->x(), 421 + dh);
     m_bevel5->move(14, 426 + dh);
     m_bevel1->move(523 + dw, 426 + dh);
     FormResize();
+    KeepPanelDocked();
+}
+
+void Txspf::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    KeepPanelDocked();
+}
+
+void Txspf::KeepPanelDocked()
+{
+    // A resize by the top or left edge moves the window first: by then its
+    // geometry is whole, so either event sees the change.
+    const QRect now = geometry();
+    const QRect before = m_placed;
+    m_placed = now;
+    // A drag places the panel by its own rule; a plain move leaves it.
+    if (!m_controlPanel || !before.isValid() || Dragging || now.size() == before.size())
+        return;
+    if (docking::PanelFollowsDisplay(before.y() + before.height(), m_controlPanel->y()))
+        m_controlPanel->move(now.x(), now.y() + now.height());
 }
 
 void Txspf::FormResize()
 {
-    m_aaLabel1->move((width() - m_aaLabel1->width()) / 2, m_aaLabel1->y());
+    // Centred in the window, which the frame holding the caption is not quite.
+    m_aaLabel1->move((width() - m_aaLabel1->width()) / 2 - m_kemJMBK1->x(), m_aaLabel1->y());
     if (m_controlPanel) {
         TKemMedia *media = m_controlPanel->KemMedia1();
         QFrame *panel5 = m_panel5;

@@ -55,6 +55,8 @@ public:
 
     static constexpr int kWidth = 598;
     static constexpr int kHeight = 468;
+    // The least the border lets the window shrink to, wider when the caption is.
+    static constexpr QSize kMinSize{360, 300};
 
 signals:
     // A right click on the video panel: open the command menu at this point.
@@ -67,11 +69,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A panel docked under the window stays docked as the window is resized.
+    void KeepPanelDocked();
+
     TMbFm *m_controlPanel = nullptr;
+    QRect m_placed; // the geometry when last looked at
     TKemJMBK *m_kemJMBK1 = nullptr;
     TAALabel *m_aaLabel1 = nullptr;
     QFrame *m_bevel5 = nullptr;

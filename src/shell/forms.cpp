@@ -4,6 +4,7 @@
 #include "Maxf.h"
 #include "WJLBF.h"
 #include "XSPFM.h"
+#include "dialogsinfront.h"
 #include "guard.h"
 #include "platform/drives/drives.h"
 #include "platform/windows.h"
@@ -15,6 +16,8 @@
 Forms::Forms()
 {
     InstallFontSubstitutes();
+    // Every box and dialog comes up in front of these windows, topmost or not.
+    m_dialogs = std::make_unique<shell::DialogsInFront>();
     m_xspf = std::make_unique<Txspf>();
     m_maxFm = std::make_unique<TMaxFm>();
     m_wjlbfm = std::make_unique<TWJLBFM>();
@@ -25,6 +28,11 @@ Forms::Forms()
     // modal play list takes it as any modal window does).
     windows::activateOnShow(m_xspf.get());
     windows::activateOnShow(m_maxFm.get());
+    // Menus and drags go by where the toolkit believes its windows are.
+    for (QWidget *form :
+         {static_cast<QWidget *>(m_xspf.get()), static_cast<QWidget *>(m_mbFm.get()),
+          static_cast<QWidget *>(m_maxFm.get()), static_cast<QWidget *>(m_wjlbfm.get())})
+        windows::keepPositionTrue(form);
 }
 
 Forms::~Forms()

@@ -9,6 +9,9 @@ class Txspf;
 class TMbFm;
 class TMaxFm;
 class TWJLBFM;
+namespace shell {
+class DialogsInFront;
+}
 
 class Forms
 {
@@ -33,6 +36,8 @@ public:
     static bool IsDiscImage(const QString &path);
 
 private:
+    // Watches the windows for as long as any of them lives.
+    std::unique_ptr<shell::DialogsInFront> m_dialogs;
     // Destroyed in reverse order: the control panel (and its media device)
     // goes before the display screen it draws into.
     std::unique_ptr<Txspf> m_xspf;

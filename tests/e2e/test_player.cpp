@@ -1,12 +1,15 @@
 // The real program under an X server: a clip named on the command line shows
-// its picture in the display panel, and the power key ends the program cleanly.
+// its picture in the display panel, the power key ends the program cleanly,
+// and the toolkit's own texts come out in Chinese.
 #include "platform/mci/mcilog.h"
 #include "shell/XSPFM.h"
 #include "support/media.h"
+#include "x11/windowmanager.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -153,4 +156,60 @@ TEST(Player, AClipNamedInGbkOnTheCommandLinePlays)
     player.terminate();
     ASSERT_TRUE(player.waitForFinished(10000));
     EXPECT_EQ(player.exitCode(), 0) << player.readAll().toStdString();
+}
+
+// The toolkit's texts are the program's to install: its open dialog, reached
+// through the running program's menu by keys, is titled in Chinese although
+// the program runs in an English locale.
+TEST(Player, TheRunningProgramsOpenDialogIsTitledInChinese)
+{
+    using x11test::RunTool;
+    QTemporaryDir runtime;
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(env);
+    player.start(QStringLiteral(ZANTOR_PLAYER_BIN));
+    ASSERT_TRUE(player.waitForStarted(5000));
+    const QString pid = QString::number(player.processId());
+    // The program's shown windows by their titles (as UTF-8, which a search
+    // by name does not match here).
+    const auto shown = [&pid] {
+        QMap<QString, QString> titles;
+        for (const QString &id : RunTool(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), pid})
+                                     .split(u'\n', Qt::SkipEmptyParts)) {
+            const QString name = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id,
+                                                                   QStringLiteral("_NET_WM_NAME")});
+            titles.insert(name.section(u'"', 1, 1), id);
+        }
+        return titles;
+    };
+    const auto titled = [&shown](const QString &start) {
+        const auto titles = shown();
+        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+            if (it.key().startsWith(start))
+                return it.value();
+        return QString();
+    };
+
+    QString screen;
+    ASSERT_TRUE(x11test::WaitFor(
+        [&] { return !(screen = titled(QStringLiteral("Zantor媒体播放器"))).isEmpty(); }, 10000))
+        << "the display screen did not show";
+    // The picture's menu, then 文件, then its first item 打开文件播放.
+    x11test::ClickAt(x11test::ServerGeometry(screen).center(), 3);
+    for (const char *key : {"Down", "Right", "Return"})
+        x11test::Xdo({QStringLiteral("key"), QString::fromLatin1(key)});
+    EXPECT_TRUE(x11test::WaitFor([&] { return !titled(QStringLiteral("打开 ")).isEmpty(); }, 5000))
+        << "windows shown: " << QStringList(shown().keys()).join(u'|').toStdString();
+    x11test::Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000));
 }

@@ -293,11 +293,31 @@ TEST_F(ViewTest, DraggingTheDisplayScreenCarriesADockedPanelOnly)
     panel()->move(230, 628); // 40 below the edge: left behind
     display->FormMouseDown(Qt::LeftButton, {100, 100});
     display->FormMouseMove({110, 100});
+    display->FormMouseUp();
     EXPECT_EQ(panel()->pos(), QPoint(230, 628));
-    // A moved video follows every resize.
+    // A moved video follows every resize; a panel left behind stays behind.
     mci.clearLog();
     display->resize(700, 550);
     EXPECT_EQ(lastPut(), QRect(0, 0, 664, 496));
+    EXPECT_EQ(panel()->pos(), QPoint(230, 628));
+}
+
+TEST_F(ViewTest, AResizedScreenKeepsItsLeastSizeAndItsDockedPanel)
+{
+    Txspf *display = forms.xspf();
+    display->setGeometry(200, 100, 598, 468);
+    panel()->move(200, 568);
+    // By the bottom-right corner, down to the least size and beyond.
+    for (const QSize size : {QSize(500, 400), QSize(58, 12)}) {
+        display->resize(size);
+        EXPECT_EQ(display->size(), size.expandedTo(display->minimumSize()));
+        EXPECT_EQ(panel()->pos(), QPoint(200, 100 + display->height())) << size.width();
+    }
+    EXPECT_GE(display->Panel5()->width(), 200);
+    EXPECT_GE(display->Panel5()->height(), 150);
+    // By the top-left corner: both edges move, the panel follows the left one.
+    display->setGeometry(150, 80, 480, 400);
+    EXPECT_EQ(panel()->pos(), QPoint(150, 480));
 }
 
 } // namespace
@@ -307,16 +327,20 @@ namespace {
 TEST_F(ViewTest, TheCaptionIsCentredAndTheCornerBevelsFollowEveryResize)
 {
     Txspf *display = forms.xspf();
-    // Sizes against the laid-out 600 x 455: the caption keeps its margins to
-    // the frame's sides and bottom, then is centred; the bevels keep to the corners.
+    const int captionWidth = display->AALabel1()->width();
+    EXPECT_EQ(captionWidth, display->AALabel1()->sizeHint().width()) << "as wide as its text";
+    // Sizes against the laid-out 600 x 455: the caption keeps its own width
+    // and its margin to the frame's bottom, centred in the window; the bevels
+    // keep to the corners.
     const QSize sizes[] = {{598, 468}, {600, 455}, {801, 600}, {450, 380}};
     for (const QSize size : sizes) {
         display->resize(size);
         const int dw = size.width() - 600, dh = size.height() - 455;
-        const QRect caption = display->AALabel1()->geometry();
-        EXPECT_EQ(caption.width(), 187 + dw) << size.width();
-        EXPECT_EQ(caption.left(), (size.width() - caption.width()) / 2) << size.width();
-        EXPECT_EQ(caption.top(), 421 + dh) << size.height();
+        const QRect caption(display->AALabel1()->mapTo(display, QPoint(0, 0)),
+                            display->AALabel1()->size());
+        EXPECT_EQ(caption.width(), captionWidth) << size.width();
+        EXPECT_EQ(caption.left(), (size.width() - captionWidth) / 2) << size.width();
+        EXPECT_EQ(display->AALabel1()->y(), 421 + dh) << size.height();
         EXPECT_EQ(display->Bevel5()->geometry(), QRect(14, 426 + dh, 59, 13)) << size.width();
         EXPECT_EQ(display->Bevel1()->geometry(), QRect(523 + dw, 426 + dh, 59, 13)) << size.width();
         EXPECT_EQ(display->Bevel5()->parentWidget(), static_cast<QWidget *>(display->KemJMBK1()));

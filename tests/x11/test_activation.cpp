@@ -153,6 +153,23 @@ TEST_P(ActiveWindows, AClickRevealsThePanelAboveTheFullScreenWindowAndEscWorksOn
     EXPECT_TRUE(InWindowView()) << "Esc on the revealed panel did not leave full screen";
 }
 
+TEST_P(ActiveWindows, FullScreenChosenAgainFromTheRevealedPanelTakesTheKeyboard)
+{
+    ASSERT_TRUE(ChooseOnPicture({"视频", "全屏幕显示"}));
+    ASSERT_TRUE(Active(fullScreen()));
+    ClickAt(QPoint(40, 40)); // reveals the panel
+    ASSERT_TRUE(WaitFor([this] { return fullScreen()->PanelRevealed && panel()->isVisible(); }));
+    ASSERT_TRUE(Active(panel()));
+
+    ClickAt(Centre(panel()->KemBUTT11()));
+    ASSERT_TRUE(Choose({"视频", "全屏幕显示"}));
+    ASSERT_TRUE(WaitFor([this] { return !panel()->isVisible(); }));
+    EXPECT_TRUE(Active(fullScreen())) << "the full-screen window does not have the keyboard";
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView()) << "Esc did not end full screen";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+}
+
 TEST_P(ActiveWindows, ShowingTheScreenAgainGivesItTheKeyboard)
 {
     ASSERT_TRUE(ChooseOnPicture({"视频", "隐藏视窗屏幕"}));

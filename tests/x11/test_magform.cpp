@@ -18,16 +18,6 @@ using namespace x11test;
 
 namespace {
 
-// Press at `from`, pass through each point, release at the last.
-void Drag(QPoint from, std::initializer_list<QPoint> through)
-{
-    PointerAt(from);
-    Xdo({"mousedown", "1"});
-    for (QPoint p : through)
-        PointerAt(p);
-    Xdo({"mouseup", "1"});
-}
-
 class MagFormOnX : public ::testing::Test
 {
 protected:

@@ -1,6 +1,7 @@
 // The real pointer (xdotool) on the panel's own controls on a real X server:
 // a drag of a slider's thumb on a short medium, a key taking the pointer
-// after a move, and the function key's menu against the key.
+// after a move, the function key's menu against the key, and the picture's
+// menu against the pointer.
 #include "controls/KemBUTTF.h"
 #include "packs/slider.h"
 #include "shell/MB001.h"
@@ -9,11 +10,13 @@
 #include "shell/guard.h"
 #include "x11/windowmanager.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,4 +140,36 @@ TEST_F(PointerOnX, TheFunctionKeyOpensTheMenuOnItsLeftEdgeAboveIt)
     Xdo({"key", "Escape"});
     EXPECT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
     forms.xspf()->FormClose();
+}
+
+// A right click on the picture opens the command menu at the pointer, after
+// any start. A window manager slow to take new windows in once left the
+// toolkit believing the display screen at 0, 0, and the menu opened at the
+// pointer less the window's place.
+TEST_F(PointerOnX, ThePicturesMenuOpensAtThePointerAfterEveryStart)
+{
+    shell::SetErrorPresenter([](const QString &, const QString &) {});
+    const Slowed slowed(m_wm.Pid());
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE(start);
+        Forms forms;
+        forms.Show();
+        Txspf *display = forms.xspf();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(forms.MbFm()));
+        const QRect picture = ServerGeometry(display->Panel5());
+        ASSERT_FALSE(picture.isEmpty());
+        const QPoint at = picture.topLeft() + QPoint(100 + 9 * start, 80 + 7 * start);
+        ClickAt(at, 3);
+        QMenu *menu = forms.MbFm()->PopupMenu1();
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        EXPECT_EQ(menu->geometry().topLeft(), at)
+            << "the toolkit has the screen at " << display->x() << "," << display->y()
+            << " (its window at " << display->windowHandle()->x() << ","
+            << display->windowHandle()->y() << "), the server at " << ServerGeometry(display).x()
+            << "," << ServerGeometry(display).y();
+        Xdo({"key", "Escape"});
+        EXPECT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+        forms.xspf()->FormClose();
+    }
 }

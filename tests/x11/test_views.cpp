@@ -2,7 +2,9 @@
 // window manager: full screen, the 16:9 band and the window view as the screen
 // shows them, the stay-on-top state, the hidden pointer, and both windows
 // dragged with the real pointer.
+#include "controls/kemjmbkf.h"
 #include "media/KemMEDIAP.h"
+#include "packs/aalabel.h"
 #include "platform/cursor.h"
 #include "shell/MB001.h"
 #include "shell/Maxf.h"
@@ -18,7 +20,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace x11test;
 
@@ -207,3 +212,83 @@ TEST_F(PlayerWindows, TheRealPointerDragsTheScreenWithItsPanelAndDocksThePanel)
 }
 
 } // namespace
+
+namespace {
+
+// The columns of the caption's ink in the display screen's own picture: its
+// row between the corner bevels, where it is not the frame's grey.
+std::pair<int, int> CaptionInk(Txspf *display)
+{
+    const QImage shot = display->grab().toImage();
+    const QRect row(display->AALabel1()->mapTo(display, QPoint(0, 0)), display->AALabel1()->size());
+    const int from = display->Bevel5()->mapTo(display, QPoint(0, 0)).x() + 60;
+    const int to = display->Bevel1()->mapTo(display, QPoint(0, 0)).x() - 1;
+    int left = to, right = from;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = from; x < to; ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (std::abs(qRed(c) - 221) + std::abs(qGreen(c) - 221) + std::abs(qBlue(c) - 221) >
+                60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return {left, right};
+}
+
+} // namespace
+
+// The border of the display screen dragged with the real pointer: the caption
+// stays in the middle, the window stops shrinking while the frame, the bevels,
+// the caption and a picture still fit, and a docked panel stays docked.
+TEST_F(PlayerWindows, ResizingTheScreenByItsBorderKeepsTheCaptionCentredAndThePanelDocked)
+{
+    Txspf *display = forms->xspf();
+    const auto docked = [&] {
+        return panel()->pos() == QPoint(display->x(), display->y() + display->height());
+    };
+    ASSERT_TRUE(docked());
+    QRect at = ServerGeometry(display);
+    // The right edge, 91 pixels out.
+    const QPoint edge(at.right() - 1, at.center().y());
+    Drag(edge, {edge + QPoint(40, 0), edge + QPoint(91, 0)});
+    ASSERT_TRUE(WaitFor([&] { return display->width() == 689; })) << display->width();
+    auto [left, right] = CaptionInk(display);
+    ASSERT_LT(left, right) << "no caption";
+    EXPECT_NEAR((left + right) / 2.0, display->width() / 2.0, 2.0) << left << ".." << right;
+    EXPECT_TRUE(docked());
+
+    // The bottom-right corner pulled far up and left: the least size holds.
+    at = ServerGeometry(display);
+    const QPoint corner = at.bottomRight() - QPoint(1, 1);
+    Drag(corner, {corner - QPoint(200, 150), corner - QPoint(640, 460)});
+    ASSERT_TRUE(WaitFor([&] { return display->size() == display->minimumSize(); }))
+        << display->width() << " x " << display->height();
+    EXPECT_GE(display->width(), 300);
+    EXPECT_GE(display->height(), 240);
+    EXPECT_TRUE(docked()) << "the panel came undocked";
+    const QRect frame = display->KemJMBK1()->geometry();
+    const auto inFrame = [&](const QWidget *w) {
+        return QRect(w->mapTo(display, QPoint(0, 0)), w->size());
+    };
+    const QRect caption = inFrame(display->AALabel1());
+    for (const QWidget *bevel : {display->Bevel5(), display->Bevel1()}) {
+        EXPECT_TRUE(frame.contains(inFrame(bevel)));
+        EXPECT_FALSE(caption.intersects(inFrame(bevel)));
+    }
+    EXPECT_TRUE(frame.contains(caption));
+    std::tie(left, right) = CaptionInk(display);
+    EXPECT_NEAR((left + right) / 2.0, display->width() / 2.0, 2.0) << left << ".." << right;
+    // The picture fills what is left of its panel.
+    const QRect r = ServerGeometry(display->Panel5());
+    EXPECT_TRUE(Shows({r.topLeft() + QPoint(2, 2), r.bottomRight() - QPoint(2, 2)}, {}));
+
+    // The bottom-left corner pulled out: the panel follows the moved left edge.
+    at = ServerGeometry(display);
+    const QPoint bottomLeft(at.left() + 1, at.bottom() - 1);
+    Drag(bottomLeft, {bottomLeft + QPoint(-30, 20), bottomLeft + QPoint(-60, 50)});
+    ASSERT_TRUE(WaitFor([&] { return display->height() == display->minimumHeight() + 50; }));
+    EXPECT_EQ(display->width(), display->minimumWidth() + 60);
+    EXPECT_TRUE(docked()) << "the panel came undocked";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+}

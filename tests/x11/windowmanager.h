@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace x11test {
@@ -71,6 +73,33 @@ inline bool WaitFor(const std::function<bool()> &done, int ms = 3000)
     return done();
 }
 
+// Where the X server has a window, whatever the toolkit believes.
+inline QRect ServerGeometry(const QString &windowId)
+{
+    const QString info = RunTool("xwininfo", {"-id", windowId});
+    const auto field = [&info](const QString &name) {
+        const int at = info.indexOf(name + ':');
+        return at < 0 ? -1 : info.mid(at + name.size() + 1).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height")};
+}
+
+inline QRect ServerGeometry(const QWidget *w)
+{
+    return ServerGeometry(QString::number(w->winId()));
+}
+
+// Press at `from`, pass through each point, release at the last.
+inline void Drag(QPoint from, std::initializer_list<QPoint> through)
+{
+    PointerAt(from);
+    Xdo({"mousedown", "1"});
+    for (QPoint p : through)
+        PointerAt(p);
+    Xdo({"mouseup", "1"});
+}
+
 // Clicks the item at `path` in the open pop-up menu, opening each submenu on
 // the way. False when an item is missing or disabled.
 inline bool Choose(const QStringList &path)
@@ -111,6 +140,27 @@ inline bool WindowManagerRunning()
     return !id.isEmpty() && CheckWindow({"-id", id}) == id;
 }
 
+// True when the X server shows `upper` above `lower` (two shown top-level
+// windows): in the window manager's stacking, or with no manager in the
+// order of the root's children.
+inline bool StackedAbove(const QWidget *upper, const QWidget *lower)
+{
+    const QString u = "0x" + QString::number(upper->winId(), 16);
+    const QString l = "0x" + QString::number(lower->winId(), 16);
+    if (WindowManagerRunning()) {
+        QStringList ids = RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})
+                              .section('#', 1)
+                              .split(',', Qt::SkipEmptyParts);
+        for (QString &id : ids)
+            id = id.trimmed();
+        const int iu = ids.indexOf(u), il = ids.indexOf(l); // bottom first
+        return iu >= 0 && il >= 0 && iu > il;
+    }
+    const QString tree = RunTool("xwininfo", {"-root", "-children"}); // top first
+    const int iu = tree.indexOf(u + ' '), il = tree.indexOf(l + ' ');
+    return iu >= 0 && il >= 0 && iu < il;
+}
+
 // Starts openbox unless a window manager runs already; stops it when done.
 class Openbox
 {
@@ -144,9 +194,43 @@ public:
             m_process->waitForFinished(3000);
         }
     }
+    // The openbox this test started; 0 when one ran already.
+    qint64 Pid() const { return m_process ? m_process->processId() : 0; }
 
 private:
     std::unique_ptr<QProcess> m_process;
+};
+
+// Makes a window manager slow while it lives: stopped for 10 ms of every 13,
+// so that what it does in steps (taking a window in, placing its frame) is
+// spread out, as on a busy machine.
+class Slowed
+{
+public:
+    explicit Slowed(qint64 pid) : m_pid(pid)
+    {
+        if (!pid)
+            return;
+        m_loop.start("sh", {"-c",
+                            "while kill -STOP $0; do sleep 0.01; kill -CONT $0; "
+                            "sleep 0.003; done",
+                            QString::number(pid)});
+        m_loop.waitForStarted(3000);
+    }
+    ~Slowed()
+    {
+        if (!m_pid)
+            return;
+        m_loop.kill();
+        m_loop.waitForFinished(3000);
+        QProcess::execute("kill", {"-CONT", QString::number(m_pid)});
+    }
+    Slowed(const Slowed &) = delete;
+    Slowed &operator=(const Slowed &) = delete;
+
+private:
+    qint64 m_pid;
+    QProcess m_loop;
 };
 
 } // namespace x11test
