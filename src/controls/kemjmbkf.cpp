@@ -1,5 +1,7 @@
 #include "controls/kemjmbkf.h"
 
+#include "platform/windows.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -278,14 +280,17 @@ void TKemJMBK::StartWindowDrag(QPoint globalPos)
     // The window manager's own move when it offers one (startSystemMove);
     // without one (offscreen, a bare X server) we move the window ourselves
     // from the press offset until the button comes up.
-    if (QWindow *handle = win->windowHandle(); handle && handle->startSystemMove())
+    if (QWindow *handle = win->windowHandle(); handle && handle->startSystemMove()) {
+        m_systemMove = true;
         return;
+    }
     m_dragging = true;
     m_dragOffset = globalPos - win->pos();
 }
 
 void TKemJMBK::PressAt(QMouseEvent *event)
 {
+    m_systemMove = false;
     emit MouseDown(event->button(), event->position().toPoint());
     if (m_sfyd && event->button() == Qt::LeftButton)
         StartWindowDrag(event->globalPosition().toPoint());
@@ -321,6 +326,13 @@ void TKemJMBK::mouseMoveEvent(QMouseEvent *event)
 
 void TKemJMBK::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_systemMove && event->button() == Qt::LeftButton) {
+        // The manager's move takes the release for itself; one that reaches
+        // us came before the move began (a busy manager), which would then
+        // hold the keyboard until the next click.
+        m_systemMove = false;
+        windows::cancelSystemMove(DraggedWindow());
+    }
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         return;

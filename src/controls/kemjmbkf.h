@@ -151,5 +151,6 @@ private:
     bool m_clicked = false;
     // Window drag run by hand when the platform offers no system move.
     bool m_dragging = false;
+    bool m_systemMove = false; // the window manager was asked to move the window
     QPoint m_dragOffset;
 };

@@ -378,6 +378,28 @@ void activate(QWidget *form)
         focusWhenViewable(form, 0);
 }
 
+void cancelSystemMove(QWidget *form)
+{
+    if (!form || !form->isWindow())
+        return;
+    xcb_connection_t *c = x11Connection();
+    const auto window = xcb_window_t(form->internalWinId());
+    if (!c || !window || !windowManagerRunning(c, rootOf(c, window)))
+        return;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "_NET_WM_MOVERESIZE");
+    event.data.data32[2] = 11; // _NET_WM_MOVERESIZE_CANCEL
+    event.data.data32[4] = 1;  // asked by an application
+    xcb_send_event(c, 0, rootOf(c, window),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
 void keepPositionTrue(QWidget *form)
 {
     if (!form || !form->isWindow())

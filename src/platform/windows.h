@@ -29,6 +29,12 @@ bool skipsTaskbar(const QWidget *form);
 // May be called right after show().
 void activate(QWidget *form);
 
+// Ends a move the window manager was asked to start (QWindow::startSystemMove)
+// for a button that is up already: a manager that takes the request after the
+// release stays in its move, holding the pointer and the keyboard, until the
+// next click. Does nothing without a window manager.
+void cancelSystemMove(QWidget *form);
+
 // Keeps the toolkit's idea of where a top-level window is true to the X
 // server's: after each show the program makes, once the window is mapped, its
 // place is read from the server and, where the toolkit was left with another
