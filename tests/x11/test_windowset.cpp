@@ -72,9 +72,11 @@ protected:
     TMbFm *panel() { return forms->MbFm(); }
     Txspf *display() { return forms->xspf(); }
 
+    // Active for the toolkit and for the window manager, whose key bindings
+    // act on the window it made active.
     bool Active(const QWidget *w)
     {
-        return WaitFor([w] { return w->isVisible() && w->isActiveWindow(); });
+        return WaitFor([w] { return w->isVisible() && w->isActiveWindow() && ManagerActive(w); });
     }
     // Alt+F4 with the panel holding the keyboard: the window manager's close,
     // returned once the panel has been asked to close.

@@ -90,6 +90,19 @@ inline QRect ServerGeometry(const QWidget *w)
     return ServerGeometry(QString::number(w->winId()));
 }
 
+// True when the window manager has made `w` its active window
+// (_NET_ACTIVE_WINDOW): the one its key bindings, such as Alt+F4, act on. The
+// toolkit may call a window active before the manager has got that far.
+inline bool ManagerActive(const QWidget *w)
+{
+    const QString out = RunTool("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+    const int at = out.indexOf('#');
+    bool ok = false;
+    const QString hex = at < 0 ? QString() : out.mid(at + 1).trimmed().remove("0x");
+    const qulonglong id = hex.toULongLong(&ok, 16);
+    return ok && id == w->winId();
+}
+
 // Press at `from`, pass through each point, release at the last.
 inline void Drag(QPoint from, std::initializer_list<QPoint> through)
 {
