@@ -2,7 +2,6 @@
 // a hostile or broken list from hanging the player.
 #include "platform/mci/asx.h"
 #include "platform/mci/mediasource.h"
-#include "qtprint.h"
 #include "support/discimages.h"
 
 #include <QDir>
