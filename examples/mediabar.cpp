@@ -2,7 +2,7 @@
 // program reusing the component sees it. The picture panel above the bar
 // receives the video; the bar plays, pauses, stops, steps and seeks FILE.
 #include "media/KemMEDIAP.h"
-#include "platform/termination.h"
+#include "platform/desktop/termination.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 // The program's entry: the application, its four windows and the message loop.
+#include "platform/desktop/singleinstance.h"
+#include "platform/desktop/termination.h"
+#include "platform/displayserver.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/names.h"
-#include "platform/session.h"
-#include "platform/singleinstance.h"
-#include "platform/termination.h"
 #include "shell/XSPFM.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
@@ -36,7 +36,7 @@ QStringList Absolute(const QStringList &files)
 
 int main(int argc, char **argv)
 {
-    session::PreferX11();
+    displayserver::PreferX11();
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");

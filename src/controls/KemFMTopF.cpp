@@ -1,6 +1,6 @@
 #include "controls/KemFMTopF.h"
 
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QWidget>
 
@@ -26,5 +26,5 @@ void TKemTop::SetKemTop(bool value)
 {
     m_kemTop = value;
     if (QWidget *form = OwnerForm())
-        windows::setTopmost(form, value);
+        windowmanager::SetTopmost(form, value);
 }

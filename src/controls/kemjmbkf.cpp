@@ -1,6 +1,6 @@
 #include "controls/kemjmbkf.h"
 
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,43 +69,6 @@ QRect LinePixels(QPoint from, QPoint to)
         return QRect(QPoint(from.x(), to.y() + 1), QPoint(from.x(), from.y()));
     }
     return {};
-}
-
-QColor ResolveColor(TColor c, const QPalette &palette)
-{
-    if (!IsSystemColor(c))
-        return packs::fromBgr(c);
-    switch (c) {
-    case clWindow:
-        return palette.color(QPalette::Base);
-    case clWindowText:
-        return palette.color(QPalette::Text);
-    case clHighlight:
-        return palette.color(QPalette::Highlight);
-    case clHighlightText:
-        return palette.color(QPalette::HighlightedText);
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clBtnShadow:
-        return palette.color(QPalette::Dark);
-    case clGrayText:
-        return palette.color(QPalette::Disabled, QPalette::Text);
-    case clBtnText:
-        return palette.color(QPalette::ButtonText);
-    case clBtnHighlight:
-        return palette.color(QPalette::Light);
-    case cl3DDkShadow:
-        return palette.color(QPalette::Shadow);
-    case cl3DLight:
-        return palette.color(QPalette::Midlight);
-    case clInfoText:
-        return palette.color(QPalette::ToolTipText);
-    case clInfoBk:
-        return palette.color(QPalette::ToolTipBase);
-    default:
-        // Anything else the forms never use: the general background.
-        return palette.color(QPalette::Window);
-    }
 }
 
 } // namespace kemjmbk
@@ -331,7 +294,7 @@ void TKemJMBK::mouseReleaseEvent(QMouseEvent *event)
         // us came before the move began (a busy manager), which would then
         // hold the keyboard until the next click.
         m_systemMove = false;
-        windows::cancelSystemMove(DraggedWindow());
+        windowmanager::CancelSystemMove(DraggedWindow());
     }
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;

@@ -18,35 +18,31 @@ namespace kemjmbk {
 
 // 0x00BBGGRR; with the highest bit set, the low byte names a system colour.
 using packs::BlueOf;
+using packs::cl3DDkShadow;
+using packs::cl3DLight;
+using packs::clBtnFace;
+using packs::clBtnHighlight;
+using packs::clBtnShadow;
+using packs::clBtnText;
+using packs::clGrayText;
+using packs::clHighlight;
+using packs::clHighlightText;
+using packs::clInfoBk;
+using packs::clInfoText;
+using packs::clSystemColor;
+using packs::clWindow;
+using packs::clWindowText;
 using packs::GreenOf;
+using packs::IsSystemColor;
 using packs::MakeColor;
 using packs::RedOf;
+using packs::ResolveColor;
 using packs::TColor;
-
-inline constexpr TColor clSystemColor = 0x80000000u;
-inline constexpr TColor clWindow = 0x80000005u;
-inline constexpr TColor clWindowText = 0x80000008u;
-inline constexpr TColor clHighlight = 0x8000000Du;
-inline constexpr TColor clHighlightText = 0x8000000Eu;
-inline constexpr TColor clBtnFace = 0x8000000Fu;
-inline constexpr TColor clBtnShadow = 0x80000010u;
-inline constexpr TColor clGrayText = 0x80000011u;
-inline constexpr TColor clBtnText = 0x80000012u;
-inline constexpr TColor clBtnHighlight = 0x80000014u;
-inline constexpr TColor cl3DDkShadow = 0x80000015u;
-inline constexpr TColor cl3DLight = 0x80000016u;
-inline constexpr TColor clInfoText = 0x80000017u;
-inline constexpr TColor clInfoBk = 0x80000018u;
 
 // The colour a new panel takes: red 156, green 199, blue 231.
 inline constexpr TColor DefaultPanelColor = 15189916u;
 
 enum class Edge { Bottom, Top, Left, Right };
-
-constexpr bool IsSystemColor(TColor c)
-{
-    return (c & clSystemColor) != 0;
-}
 
 // Darkens (d > 0) or lightens (d < 0) each component of the colour's low three
 // bytes by d, clamped to 0...255. A system colour is shaded from its own bytes.
@@ -65,10 +61,6 @@ int LastDrawnRing(int swsi, int width, int height);
 // Pixels covered by a horizontal or vertical line drawn from `from` towards
 // `to`, the start included and the end excluded (either direction).
 QRect LinePixels(QPoint from, QPoint to);
-
-// What a colour looks like on screen: plain colours as they are, system
-// colours from the widget's palette.
-QColor ResolveColor(TColor c, const QPalette &palette);
 
 } // namespace kemjmbk
 

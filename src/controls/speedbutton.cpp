@@ -1,6 +1,6 @@
 #include "speedbutton.h"
 
-#include "kemjmbkf.h"
+#include "packs/colors.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -149,7 +149,7 @@ QPalette TKemSpeedButton::SystemColours()
 
 QColor TKemSpeedButton::ButtonFace() const
 {
-    return kemjmbk::ResolveColor(kemjmbk::clBtnFace, SystemColours());
+    return packs::ResolveColor(packs::clBtnFace, SystemColours());
 }
 
 QColor TKemSpeedButton::CaptionColor() const
@@ -472,8 +472,8 @@ void TKemSpeedButton::mouseReleaseEvent(QMouseEvent *event)
 void TKemSpeedButton::PaintGradient(QPainter &p)
 {
     const QPalette pal = SystemColours();
-    const QColor start = kemjmbk::ResolveColor(m_color3, pal);
-    const QColor end = kemjmbk::ResolveColor(m_color4, pal);
+    const QColor start = packs::ResolveColor(m_color3, pal);
+    const QColor end = packs::ResolveColor(m_color4, pal);
     const int n = m_kemVertical ? height() : width();
     // Built anew on each paint; a zero extent has no lines at all.
     const std::vector<QColor> lines = GradientLines(start, end, n);
@@ -488,8 +488,8 @@ void TKemSpeedButton::PaintGradient(QPainter &p)
 void TKemSpeedButton::PaintHeldPattern(QPainter &p, const QRect &r)
 {
     p.fillRect(r, ButtonFace());
-    p.fillRect(r, QBrush(kemjmbk::ResolveColor(kemjmbk::clBtnHighlight, SystemColours()),
-                         Qt::Dense4Pattern));
+    p.fillRect(
+        r, QBrush(packs::ResolveColor(packs::clBtnHighlight, SystemColours()), Qt::Dense4Pattern));
 }
 
 void TKemSpeedButton::PaintGlyphAndCaption(QPainter &p, const QRect &client, QPoint offset)

@@ -20,7 +20,7 @@
 #include "packs/volumecontrol.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 #include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
@@ -95,7 +95,7 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
       m_fullScreen(fullScreen), m_playList(playList)
 {
     setWindowTitle(QStringLiteral("控制面板"));
-    windows::setSkipTaskbar(this);
+    windowmanager::SetSkipTaskbar(this);
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont formFont(QStringLiteral("宋体"));
     formFont.setPixelSize(12);
@@ -373,7 +373,7 @@ void TMbFm::FitVideoToView()
 void TMbFm::N2Click()
 {
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
-    if (!chosen.isEmpty() && !shell::DropLossyNames({chosen}).isEmpty())
+    if (!chosen.isEmpty() && !shell::FilterLossyNames({chosen}).isEmpty())
         PlayFile(QFileInfo(chosen).absoluteFilePath());
 }
 

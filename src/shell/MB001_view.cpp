@@ -10,7 +10,7 @@
 #include "docking.h"
 #include "guard.h"
 #include "menucommand.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,7 +87,7 @@ void TMbFm::N12Click()
     m_fullScreen->HidePointer();
     m_fullScreen->show();
     // Also when it was shown already: it holds the keyboard for Esc.
-    windows::activate(m_fullScreen);
+    windowmanager::Activate(m_fullScreen);
     m_kemMedia1->SetDisplay(m_fullScreen);
     m_kemMedia1->SetDisplayRect(QRect(0, 0, m_fullScreen->width(), m_fullScreen->height()));
 }
@@ -191,7 +191,7 @@ void TMbFm::ShowWindows()
         w->raise();
     }
     if (front && front->isVisible())
-        windows::activate(front);
+        windowmanager::Activate(front);
 }
 
 void TMbFm::N24Click()

@@ -4,7 +4,7 @@
 #include "controls/KemFMTopF.h"
 #include "guard.h"
 #include "platform/cursor.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -16,7 +16,7 @@
 TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
-    windows::setSkipTaskbar(this);
+    windowmanager::SetSkipTaskbar(this);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
     setAttribute(Qt::WA_NativeWindow); // the media device draws into its window
@@ -40,13 +40,13 @@ void TMaxFm::FormClick()
         if (m_controlPanel) {
             // Above this window, with the keyboard (Esc works on it).
             m_controlPanel->show();
-            windows::activate(m_controlPanel);
+            windowmanager::Activate(m_controlPanel);
         }
         ShowPointer();
     } else {
         HidePointer();
         m_kemTop1->SetKemTop(true);
-        windows::activate(this);
+        windowmanager::Activate(this);
     }
     if (m_controlPanel)
         m_controlPanel->KemMedia1()->SetDisplayRect(QRect(0, 0, width(), height()));

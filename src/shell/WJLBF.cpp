@@ -9,7 +9,7 @@
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
 #include "platform/names.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,7 +86,7 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 {
     setObjectName(QStringLiteral("WJLBFM"));
     setWindowTitle(QStringLiteral("文件列表"));
-    windows::setSkipTaskbar(this);
+    windowmanager::SetSkipTaskbar(this);
     setFixedSize(kClientWidth, kClientHeight);
     QFont songti(QStringLiteral("宋体"));
     songti.setPixelSize(12);
@@ -188,7 +188,7 @@ QStringList TWJLBFM::RunOD()
 
 void TWJLBFM::LbButton1Click()
 {
-    AppendFiles(shell::DropLossyNames(m_chooser ? m_chooser(this) : RunOD()));
+    AppendFiles(shell::FilterLossyNames(m_chooser ? m_chooser(this) : RunOD()));
 }
 
 void TWJLBFM::LbButton2Click()

@@ -11,13 +11,13 @@
 #include "launchcheck.h"
 #include "lyricsclock.h"
 #include "packs/slider.h"
+#include "platform/desktop/mpris.h"
+#include "platform/desktop/screensaver.h"
+#include "platform/desktop/sessionbus.h"
 #include "platform/drives/audiodisc.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
-#include "platform/mpris.h"
-#include "platform/screensaver.h"
-#include "platform/sessionbus.h"
 #include "utilities/KemCDDiskf.h"
 
 #include <QFileInfo>

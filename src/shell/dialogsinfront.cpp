@@ -1,6 +1,6 @@
 #include "dialogsinfront.h"
 
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,7 +51,7 @@ QList<const QWidget *> Chain(const QWidget *w)
 
 bool ShownTopmost(const QWidget *w)
 {
-    return w->isVisible() && windows::isTopmost(w);
+    return w->isVisible() && windowmanager::IsTopmost(w);
 }
 
 bool ReachesTopmost(const QWidget *w)
@@ -91,7 +91,7 @@ QWidget *DialogsInFront::OwnerFor(const QWidget *dialog)
     if (active && ReachesTopmost(active))
         return active;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (CanOwn(w, dialog) && windows::isTopmost(w) && !Chain(w).contains(dialog))
+        if (CanOwn(w, dialog) && windowmanager::IsTopmost(w) && !Chain(w).contains(dialog))
             return w;
     return active;
 }
@@ -124,10 +124,10 @@ void DialogsInFront::Opening(QWidget *dialog)
         dialog->windowHandle()->setTransientParent(owner->windowHandle());
     // And in the band itself, for managers that do not lift a dialog with its owner.
     const bool band = TopmostShown(dialog);
-    if (band || windows::isTopmost(dialog))
-        windows::setTopmost(dialog, band);
-    windows::keepPositionTrue(dialog);
-    windows::activate(dialog);
+    if (band || windowmanager::IsTopmost(dialog))
+        windowmanager::SetTopmost(dialog, band);
+    windowmanager::KeepPositionTrue(dialog);
+    windowmanager::Activate(dialog);
 }
 
 void DialogsInFront::Closing(QWidget *dialog)
@@ -140,7 +140,7 @@ void DialogsInFront::Closing(QWidget *dialog)
     // manager nothing else would give it back.
     const QWidget *active = QApplication::activeWindow();
     if (back && back->isVisible() && (!active || active == dialog))
-        windows::activate(back);
+        windowmanager::Activate(back);
 }
 
 } // namespace shell

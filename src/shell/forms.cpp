@@ -7,7 +7,7 @@
 #include "dialogsinfront.h"
 #include "guard.h"
 #include "platform/drives/drives.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -26,13 +26,13 @@ Forms::Forms()
     m_maxFm->SetControlPanel(m_mbFm.get());
     // The windows the user works in take the keyboard as they are shown (the
     // modal play list takes it as any modal window does).
-    windows::activateOnShow(m_xspf.get());
-    windows::activateOnShow(m_maxFm.get());
+    windowmanager::ActivateOnShow(m_xspf.get());
+    windowmanager::ActivateOnShow(m_maxFm.get());
     // Menus and drags go by where the toolkit believes its windows are.
     for (QWidget *form :
          {static_cast<QWidget *>(m_xspf.get()), static_cast<QWidget *>(m_mbFm.get()),
           static_cast<QWidget *>(m_maxFm.get()), static_cast<QWidget *>(m_wjlbfm.get())})
-        windows::keepPositionTrue(form);
+        windowmanager::KeepPositionTrue(form);
 }
 
 Forms::~Forms()

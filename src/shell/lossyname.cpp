@@ -7,7 +7,7 @@
 
 namespace shell {
 
-QStringList DropLossyNames(const QStringList &files)
+QStringList FilterLossyNames(const QStringList &files)
 {
     QStringList kept, lossy;
     for (const QString &f : files)

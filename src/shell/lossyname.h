@@ -9,6 +9,6 @@ namespace shell {
 
 // Shows the message for the names among files that the dialog decoded with
 // losses and that cannot be found under that spelling; returns the others.
-QStringList DropLossyNames(const QStringList &files);
+QStringList FilterLossyNames(const QStringList &files);
 
 } // namespace shell

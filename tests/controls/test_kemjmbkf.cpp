@@ -120,16 +120,6 @@ TEST(KemJMBKShade, LinePixelsIncludeStartExcludeEndInEitherDirection)
     EXPECT_TRUE(LinePixels({3, 3}, {3, 3}).isEmpty());
 }
 
-TEST(KemJMBKShade, SystemColoursComeFromThePalette)
-{
-    QPalette pal;
-    pal.setColor(QPalette::Button, QColor(1, 2, 3));
-    pal.setColor(QPalette::Dark, QColor(4, 5, 6));
-    EXPECT_EQ(ResolveColor(clBtnFace, pal), QColor(1, 2, 3));
-    EXPECT_EQ(ResolveColor(clBtnShadow, pal), QColor(4, 5, 6));
-    EXPECT_EQ(ResolveColor(MakeColor(10, 20, 30), pal), QColor(10, 20, 30));
-}
-
 // ---- the band on screen ------------------------------------------------------
 
 TEST(KemJMBKPaint, DefaultPanelRingZeroCornersFollowDrawingOrder)

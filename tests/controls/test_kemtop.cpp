@@ -1,6 +1,6 @@
 // The stay-on-top switch: what it asks of the window system, and when.
 #include "controls/KemFMTopF.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QWidget>
 
@@ -19,15 +19,15 @@ class FakeWindows
 public:
     FakeWindows()
     {
-        m_previous = windows::setTopmostFunction(
+        m_previous = windowmanager::SetTopmostFunction(
             [this](QWidget *form, bool on) { calls.emplace_back(form, on); });
     }
-    ~FakeWindows() { windows::setTopmostFunction(std::move(m_previous)); }
+    ~FakeWindows() { windowmanager::SetTopmostFunction(std::move(m_previous)); }
 
     std::vector<Call> calls;
 
 private:
-    windows::TopmostFunction m_previous;
+    windowmanager::TopmostFunction m_previous;
 };
 
 } // namespace
@@ -92,15 +92,15 @@ TEST(KemTop, FormLoadedWithFalseIsNotTopmostAndFollowsEachAssignment)
 {
     QWidget form;
     auto *top = new TKemTop(&form);
-    EXPECT_TRUE(windows::isTopmost(&form));
+    EXPECT_TRUE(windowmanager::IsTopmost(&form));
     top->SetKemTop(false); // the stored value
-    EXPECT_FALSE(windows::isTopmost(&form));
+    EXPECT_FALSE(windowmanager::IsTopmost(&form));
     form.show();
     top->SetKemTop(true);
-    EXPECT_TRUE(windows::isTopmost(&form));
+    EXPECT_TRUE(windowmanager::IsTopmost(&form));
     form.hide();
     form.show();
-    EXPECT_TRUE(windows::isTopmost(&form));
+    EXPECT_TRUE(windowmanager::IsTopmost(&form));
     delete top;
-    EXPECT_FALSE(windows::isTopmost(&form));
+    EXPECT_FALSE(windowmanager::IsTopmost(&form));
 }

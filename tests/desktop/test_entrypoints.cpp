@@ -5,7 +5,7 @@
 #include "busclient.h"
 #include "media/KemMEDIAP.h"
 #include "packs/lbbutton.h"
-#include "platform/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/desktop.h"

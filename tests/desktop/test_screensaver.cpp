@@ -2,7 +2,7 @@
 // a private session bus.
 #include "busclient.h"
 #include "fakeservices.h"
-#include "platform/screensaver.h"
+#include "platform/desktop/screensaver.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/desktop.h"

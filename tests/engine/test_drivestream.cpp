@@ -2,6 +2,7 @@
 // them, through the engine's stream callbacks where only its readers can read
 // them, and refused when they are not there.
 #include "platform/drives/drives.h"
+#include "platform/mci/asx.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
 #include "support/discimages.h"
@@ -229,7 +230,7 @@ TEST_F(DriveStreamTest, ThePrivateProtocolCannotBeTypedOrListed)
     list.write("<asx><entry><ref href=\"zantordrive://1/CLIP.AVI\"/></entry>"
                "<entry><ref href=\"zantordrive://2/CLIP.AVI\"/></entry></asx>");
     list.close();
-    EXPECT_TRUE(mci::parseAsx(list.fileName()).isEmpty());
+    EXPECT_TRUE(mci::ParseAsx(list.fileName()).isEmpty());
     MCI_OPEN_PARMS p;
     const QByteArray name = list.fileName().toUtf8();
     p.lpstrDeviceType = "";

@@ -1,6 +1,6 @@
 // SIGTERM and SIGINT reach the program as one call from its event loop, and a
 // watcher leaves nothing behind: handlers restored, descriptors closed.
-#include "platform/termination.h"
+#include "platform/desktop/termination.h"
 
 #include <QDir>
 #include <QTest>
@@ -22,7 +22,7 @@ TEST(Termination, EachSignalRunsTheCallbackOnceFromTheEventLoop)
         SCOPED_TRACE(signal);
         int calls = 0;
         termination::Watcher watcher([&calls] { ++calls; });
-        ASSERT_TRUE(watcher.isWatching());
+        ASSERT_TRUE(watcher.IsWatching());
         std::raise(signal);
         EXPECT_EQ(calls, 0) << "ran inside the signal handler";
         EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
@@ -42,7 +42,7 @@ TEST(Termination, AGoneWatcherRestoresTheHandlersAndClosesItsDescriptors)
     const int before = openDescriptors();
     {
         termination::Watcher watcher([] {});
-        ASSERT_TRUE(watcher.isWatching());
+        ASSERT_TRUE(watcher.IsWatching());
         EXPECT_GT(openDescriptors(), before);
         struct sigaction now = {};
         sigaction(SIGTERM, nullptr, &now);

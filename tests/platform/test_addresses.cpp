@@ -1,7 +1,6 @@
 // Which typed or listed addresses may reach the engine, and what an element
 // given at open resolves to.
 #include "platform/mci/mediasource.h"
-#include "qtprint.h"
 
 #include <QDir>
 #include <QFile>

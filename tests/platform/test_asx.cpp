@@ -1,7 +1,7 @@
 // The .ASX reader: references in order, nested lists, and the bounds that keep
 // a hostile or broken list from hanging the player.
+#include "platform/mci/asx.h"
 #include "platform/mci/mediasource.h"
-#include "qtprint.h"
 #include "support/discimages.h"
 
 #include <QDir>
@@ -72,7 +72,7 @@ TEST_F(AsxReader, ReadsEveryQuotingAndSpellingOfAReferenceInOrder)
 <entry><ref
    href="across-lines.vob"/></entry>
 </ASX>)");
-    EXPECT_EQ(mci::parseAsx(asx),
+    EXPECT_EQ(mci::ParseAsx(asx),
               paths({"double.avi", "single.mpg", "bare.dat", "bare-closed.wmv", "spaced name.asf",
                      "after-other-attribute.mp3", "across-lines.vob"}));
 }
@@ -103,7 +103,7 @@ TEST_F(AsxReader, ReadsTheEntryHrefAndTheRedirectorForms)
         QStringList expected;
         for (const QString &e : c.entries)
             expected << (mci::looksLikeAddress(e) ? e : path(e));
-        EXPECT_EQ(mci::parseAsx(write(QString::fromLatin1(c.name), c.text)), expected);
+        EXPECT_EQ(mci::ParseAsx(write(QString::fromLatin1(c.name), c.text)), expected);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(AsxReader, DecodesEntitiesOnceInReferences)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.href);
         const QString asx = list("entities.asx", {QString::fromUtf8(c.href)});
-        EXPECT_EQ(mci::parseAsx(asx), QStringList{path(QString::fromUtf8(c.file))});
+        EXPECT_EQ(mci::ParseAsx(asx), QStringList{path(QString::fromUtf8(c.file))});
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(AsxReader, LocalReferencesAreTakenFromTheFolderOfTheListThatNamesThem)
                                          path("elsewhere/abs.avi")});
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
-    const QStringList entries = mci::parseAsx(top);
+    const QStringList entries = mci::ParseAsx(top);
     QDir::setCurrent(before);
     EXPECT_EQ(entries, paths({"a.avi", "sub/b.avi", "c.avi", "sub/here.avi", "up.avi",
                               "sub/deeper/d.avi", "elsewhere/abs.avi"}));
@@ -152,7 +152,7 @@ TEST_F(AsxReader, AddressesInAListAreKeptOrDroppedByTheAllowList)
                           "av://lavfi:testsrc", "ytdl://example.com/v", "memory://abc",
                           "EDL://a.avi,0,1", "fd://0", "null://", "mf://*.jpg",
                           QStringLiteral("file://") + path("nested.asx"), "last.avi"});
-    EXPECT_EQ(mci::parseAsx(asx),
+    EXPECT_EQ(mci::ParseAsx(asx),
               QStringList({"http://example.com/a.asf", "MMS://media.example.com/tv",
                            path("local.avi"), path("n.avi"), path("last.avi")}));
 }
@@ -162,9 +162,9 @@ TEST_F(AsxReader, NestedListsExpandInPlaceAndMissingOnesAreSkipped)
     list("two.asx", {"two-a.avi", "two-b.avi"});
     const QString top = list(
         "top.asx", {"first.avi", "two.asx", "missing.asx", "middle.avi", "two.asx", "end.avi"});
-    EXPECT_EQ(mci::parseAsx(top), paths({"first.avi", "two-a.avi", "two-b.avi", "middle.avi",
+    EXPECT_EQ(mci::ParseAsx(top), paths({"first.avi", "two-a.avi", "two-b.avi", "middle.avi",
                                          "two-a.avi", "two-b.avi", "end.avi"}));
-    EXPECT_TRUE(mci::parseAsx(path("no-such-list.asx")).isEmpty());
+    EXPECT_TRUE(mci::ParseAsx(path("no-such-list.asx")).isEmpty());
 }
 
 TEST_F(AsxReader, NestingStopsAtTheDepthBound)
@@ -183,31 +183,31 @@ TEST_F(AsxReader, NestingStopsAtTheDepthBound)
             out << path(QStringLiteral("entry%1.avi").arg(i));
         return out;
     };
-    EXPECT_EQ(mci::parseAsx(path("level0.asx")), expected(8));
-    EXPECT_EQ(mci::parseAsx(path("level0.asx"), 3), expected(3));
-    EXPECT_EQ(mci::parseAsx(path("level0.asx"), 1), expected(1));
-    EXPECT_TRUE(mci::parseAsx(path("level0.asx"), 0).isEmpty());
+    EXPECT_EQ(mci::ParseAsx(path("level0.asx")), expected(8));
+    EXPECT_EQ(mci::ParseAsx(path("level0.asx"), 3), expected(3));
+    EXPECT_EQ(mci::ParseAsx(path("level0.asx"), 1), expected(1));
+    EXPECT_TRUE(mci::ParseAsx(path("level0.asx"), 0).isEmpty());
 }
 
 TEST_F(AsxReader, AListThatIncludesItselfPlaysItsEntriesOnce)
 {
     const QString self = list("self.asx", {"a.avi", "self.asx", "b.avi"});
-    EXPECT_EQ(mci::parseAsx(self), paths({"a.avi", "b.avi"}));
+    EXPECT_EQ(mci::ParseAsx(self), paths({"a.avi", "b.avi"}));
 
     // The same through a loop of two lists and through a file URL.
     list("ping.asx", {"ping.avi", "pong.asx"});
     list("pong.asx", {"pong.avi", QStringLiteral("file://") + path("ping.asx")});
-    EXPECT_EQ(mci::parseAsx(path("ping.asx")), paths({"ping.avi", "pong.avi"}));
+    EXPECT_EQ(mci::ParseAsx(path("ping.asx")), paths({"ping.avi", "pong.avi"}));
 }
 
 TEST_F(AsxReader, OversizedListsAreNotRead)
 {
     QByteArray padding(5 * 1024 * 1024, ' ');
     write("huge.asx", "<asx><entry><ref href=\"in-huge.avi\"/></entry>" + padding + "</asx>");
-    EXPECT_TRUE(mci::parseAsx(path("huge.asx")).isEmpty());
+    EXPECT_TRUE(mci::ParseAsx(path("huge.asx")).isEmpty());
 
     const QString top = list("top.asx", {"before.avi", "huge.asx", "after.avi"});
-    EXPECT_EQ(mci::parseAsx(top), paths({"before.avi", "after.avi"}));
+    EXPECT_EQ(mci::ParseAsx(top), paths({"before.avi", "after.avi"}));
 
     QStringList entries;
     EXPECT_EQ(mci::resolveElement(path("huge.asx"), entries), MCIERR_INVALID_FILE);
@@ -233,8 +233,8 @@ TEST_F(AsxReader, ListsThatMultiplyEndQuicklyWithTheFirstEntriesKept)
     list("many.asx", many);
 
     auto reading = std::async(std::launch::async, [this] {
-        return std::array{mci::parseAsx(path("l0.asx")), mci::parseAsx(path("e0.asx")),
-                          mci::parseAsx(path("many.asx"))};
+        return std::array{mci::ParseAsx(path("l0.asx")), mci::ParseAsx(path("e0.asx")),
+                          mci::ParseAsx(path("many.asx"))};
     });
     ASSERT_EQ(reading.wait_for(std::chrono::seconds(20)), std::future_status::ready)
         << "the reader multiplied the lists";
@@ -252,7 +252,7 @@ TEST_F(AsxReader, ANamedPipeInAListDoesNotHangTheReader)
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString top = list("top.asx", {"before.avi", "pipe.asx", "after.avi"});
 
-    auto reading = std::async(std::launch::async, [top] { return mci::parseAsx(top); });
+    auto reading = std::async(std::launch::async, [top] { return mci::ParseAsx(top); });
     const bool finished = reading.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
     // Release a waiting reader: a writer that opens and closes gives it an empty read.
     while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {

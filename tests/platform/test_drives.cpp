@@ -4,7 +4,6 @@
 #include "platform/drives/drives.h"
 #include "platform/drives/table.h"
 #include "platform/mci/mci.h"
-#include "qtprint.h"
 #include "support/discimages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // One player per user and display: the socket's place, and a second launch
 // handing its files to the first.
-#include "platform/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "packs/aalabel.h"
 #include "panelfixture.h"
 #include "platform/cursor.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 #include "shell/MB001.h"
 #include "shell/Maxf.h"
 #include "shell/XSPFM.h"
@@ -102,7 +102,7 @@ protected:
     ViewTest() : PanelFixture(1000)
     {
         platform::ResetCursorCounter();
-        previousTopmost = windows::setTopmostFunction([this](QWidget *form, bool on) {
+        previousTopmost = windowmanager::SetTopmostFunction([this](QWidget *form, bool on) {
             topmost.append({form, on});
         });
         forms.Show();
@@ -112,7 +112,7 @@ protected:
     }
     ~ViewTest() override
     {
-        windows::setTopmostFunction(previousTopmost);
+        windowmanager::SetTopmostFunction(previousTopmost);
         platform::ResetCursorCounter();
     }
     TMbFm *panel() { return forms.MbFm(); }
@@ -124,7 +124,7 @@ protected:
     }
 
     QList<QPair<QWidget *, bool>> topmost;
-    windows::TopmostFunction previousTopmost;
+    windowmanager::TopmostFunction previousTopmost;
 };
 
 TEST_F(ViewTest, FullScreenAndBackMoveTheVideoAndTheWindows)

@@ -1,7 +1,6 @@
 // Lyrics files: what the reader makes of their bytes, which line is sung at a
 // position, and which file belongs to a song.
 #include "platform/names.h"
-#include "platform/qtprint.h"
 #include "utilities/lyrics.h"
 
 #include <QDir>

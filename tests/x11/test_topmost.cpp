@@ -2,7 +2,7 @@
 // the window manager's "above" state (read back with xprop) with openbox
 // running, and raising with no window manager. The window stays mapped.
 #include "controls/KemFMTopF.h"
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 #include "x11/windowmanager.h"
 
 #include <QGuiApplication>
@@ -133,7 +133,7 @@ TEST_F(WithOpenbox, StateSetBeforeTheFirstShowHoldsAndOutlastsHiding)
 TEST_F(WithOpenbox, ASecondaryWindowStaysOutOfTheTaskBarThroughTopmostChangesAndHiding)
 {
     auto form = Form({120, 140});
-    windows::setSkipTaskbar(form.get());
+    windowmanager::SetSkipTaskbar(form.get());
     auto *top = new TKemTop(form.get());
     top->SetKemTop(false);
     form->show();

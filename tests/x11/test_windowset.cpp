@@ -5,7 +5,7 @@
 #include "controls/KemBUTTF.h"
 #include "controls/kemjmbkf.h"
 #include "platform/cursor.h"
-#include "platform/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 #include "shell/MB001.h"
 #include "shell/Maxf.h"
 #include "shell/WJLBF.h"

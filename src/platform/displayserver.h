@@ -1,7 +1,7 @@
 // The windowing system the program runs on.
 #pragma once
 
-namespace session {
+namespace displayserver {
 
 // In a Wayland session the program runs through XWayland: its windows place
 // themselves, dock to each other and stay on top, which Wayland leaves to the
@@ -10,4 +10,4 @@ namespace session {
 // the application object is made.
 void PreferX11();
 
-} // namespace session
+} // namespace displayserver

@@ -23,7 +23,7 @@ public:
     Watcher(const Watcher &) = delete;
     Watcher &operator=(const Watcher &) = delete;
 
-    bool isWatching() const { return m_notifier != nullptr; }
+    bool IsWatching() const { return m_notifier != nullptr; }
 
 private:
     void onReadable();

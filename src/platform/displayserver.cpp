@@ -1,9 +1,9 @@
-#include "session.h"
+#include "displayserver.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace session {
+namespace displayserver {
 
 void PreferX11()
 {
@@ -15,4 +15,4 @@ void PreferX11()
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
-} // namespace session
+} // namespace displayserver

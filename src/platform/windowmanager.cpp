@@ -1,4 +1,4 @@
-#include "platform/windows.h"
+#include "platform/windowmanager.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -14,7 +14,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace windows {
+namespace windowmanager {
 
 namespace {
 
@@ -268,7 +268,7 @@ protected:
             if (checkPosition)
                 watchFirstExposure();
             if (activateOnShow)
-                activate(m_form);
+                Activate(m_form);
         } else if (watched == m_window && event->type() == QEvent::Expose && m_positionPending &&
                    m_window->isExposed()) {
             // Mapped: the window manager has placed it by now.
@@ -298,7 +298,7 @@ private:
 
 } // namespace
 
-void setTopmost(QWidget *form, bool on)
+void SetTopmost(QWidget *form, bool on)
 {
     if (!form)
         return;
@@ -318,13 +318,13 @@ void setTopmost(QWidget *form, bool on)
     apply(form, State::Above, on, false);
 }
 
-bool isTopmost(const QWidget *form)
+bool IsTopmost(const QWidget *form)
 {
     const WindowStates *states = form ? WindowStates::of(form) : nullptr;
     return states && states->above;
 }
 
-void setSkipTaskbar(QWidget *form)
+void SetSkipTaskbar(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
@@ -335,13 +335,13 @@ void setSkipTaskbar(QWidget *form)
     apply(form, State::SkipTaskbar, true, false);
 }
 
-bool skipsTaskbar(const QWidget *form)
+bool SkipsTaskbar(const QWidget *form)
 {
     const WindowStates *states = form ? WindowStates::of(form) : nullptr;
     return states && states->skipTaskbar;
 }
 
-void activate(QWidget *form)
+void Activate(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
@@ -378,7 +378,7 @@ void activate(QWidget *form)
         focusWhenViewable(form, 0);
 }
 
-void cancelSystemMove(QWidget *form)
+void CancelSystemMove(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
@@ -400,7 +400,7 @@ void cancelSystemMove(QWidget *form)
     xcb_flush(c);
 }
 
-void keepPositionTrue(QWidget *form)
+void KeepPositionTrue(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
@@ -410,7 +410,7 @@ void keepPositionTrue(QWidget *form)
     states->checkPosition = true;
 }
 
-void activateOnShow(QWidget *form)
+void ActivateOnShow(QWidget *form)
 {
     if (!form || !form->isWindow())
         return;
@@ -420,11 +420,11 @@ void activateOnShow(QWidget *form)
     states->activateOnShow = true;
 }
 
-TopmostFunction setTopmostFunction(TopmostFunction fn)
+TopmostFunction SetTopmostFunction(TopmostFunction fn)
 {
     TopmostFunction previous = std::move(replacement());
     replacement() = std::move(fn);
     return previous;
 }
 
-} // namespace windows
+} // namespace windowmanager

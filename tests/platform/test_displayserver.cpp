@@ -1,5 +1,5 @@
 // Which windowing system the program asks Qt for.
-#include "platform/session.h"
+#include "platform/displayserver.h"
 
 #include <QByteArray>
 
@@ -31,7 +31,7 @@ TEST(Session, WaylandSessionsRunThroughXWayland)
         const char *values[] = {c.platform, c.display, c.wayland, c.session};
         for (int i = 0; i < 4; ++i)
             *values[i] ? qputenv(names[i], values[i]) : qunsetenv(names[i]);
-        session::PreferX11();
+        displayserver::PreferX11();
         EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
     }
     for (int i = 0; i < 4; ++i)
