@@ -287,7 +287,21 @@ TEST_F(EngineDeviceTest, SoundWrittenToAFileComesInRealTime)
 
     ASSERT_EQ(simple(MCI_PAUSE), 0u);
     const qint64 pausedAt = clock.elapsed();
-    QTest::qWait(200); // what was on its way out lands
+    // What was on its way out lands: the file stops growing.
+    double last = -1;
+    QElapsedTimer since;
+    since.start();
+    QTest::qWaitFor(
+        [&] {
+            if (since.elapsed() < 100)
+                return false;
+            const double now = written();
+            const bool settled = now == last;
+            last = now;
+            since.restart();
+            return settled;
+        },
+        3000);
     const double atPause = written();
     QTest::qWait(1000);
     EXPECT_NEAR(written(), atPause, 0.05) << "written while paused";

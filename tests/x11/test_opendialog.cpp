@@ -70,7 +70,8 @@ protected:
             emit dialog->directoryEntered(dir.path());
             QListWidget *list = dialog->ForeignList();
             ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->count() == 1; }));
-            QTest::qWait(200); // placed by the manager
+            // Placed and made active by the manager before the pointer acts on it.
+            ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow() && ManagerActive(dialog); }));
             act(list);
             if (!WaitFor([&] { return !dialog->isVisible(); })) {
                 ADD_FAILURE() << "the dialog stayed";
