@@ -7,6 +7,7 @@
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/desktop.h"
+#include "shell/launch.h"
 #include "shell/panelfixture.h"
 #include "support/media.h"
 
@@ -45,7 +46,8 @@ protected:
     int selected() { return forms.WJLBFM()->ItemIndex(); }
 
     QStringList files;
-    shell::DesktopLink link{forms};
+    shell::Launcher launcher{forms};
+    shell::DesktopLink link{forms, launcher};
     BusClient client;
 };
 

@@ -10,7 +10,7 @@
 #include "shell/Maxf.h"
 #include "shell/WJLBF.h"
 #include "shell/XSPFM.h"
-#include "shell/desktop.h"
+#include "shell/launch.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "support/media.h"
@@ -194,14 +194,12 @@ protected:
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         instance = std::make_unique<singleinstance::Instance>(singleinstance::SocketPath());
         ASSERT_EQ(instance->Start({}), singleinstance::Instance::Serving);
-        desktop = std::make_unique<shell::DesktopLink>(*forms);
-        QObject::connect(
-            instance.get(), &singleinstance::Instance::Requested, desktop.get(),
-            [this](const QStringList &files) { desktop->Open(files); }, Qt::QueuedConnection);
+        launcher = std::make_unique<shell::Launcher>(*forms);
+        launcher->Listen(*instance);
     }
     void TearDown() override
     {
-        desktop.reset();
+        launcher.reset();
         instance.reset();
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
         WindowSet::TearDown();
@@ -222,7 +220,7 @@ protected:
     QTemporaryDir runtime;
     QByteArray previousRuntime;
     std::unique_ptr<singleinstance::Instance> instance;
-    std::unique_ptr<shell::DesktopLink> desktop;
+    std::unique_ptr<shell::Launcher> launcher;
 };
 
 TEST_F(SecondLaunch, BringsBackAClosedPanelAndAMinimisedOrHiddenScreen)
