@@ -14,7 +14,7 @@
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "support/media.h"
-#include "x11/windowmanager.h"
+#include "x11/formsonx.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -42,35 +42,10 @@ void ClosePopup()
     WaitFor([] { return !QApplication::activePopupWidget(); });
 }
 
-class WindowSet : public ::testing::Test
+class WindowSet : public FormsOnX<::testing::Test>
 {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
-            GTEST_SKIP() << "needs an X server with xdotool and xprop";
-        if (!WindowManagerRunning() && !HaveTools({"openbox"}))
-            GTEST_SKIP() << "no window manager, and openbox is not installed";
-        ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-        platform::ResetCursorCounter();
-        forms = std::make_unique<Forms>();
-        forms->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(display()));
-    }
-    void TearDown() override
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (forms)
-            forms->xspf()->FormClose();
-        forms.reset();
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-        platform::ResetCursorCounter();
-    }
-    TMbFm *panel() { return forms->MbFm(); }
-    Txspf *display() { return forms->xspf(); }
+    void SetUp() override { ShowUnder(Manager::Openbox, {"xdotool", "xprop"}); }
 
     // Active for the toolkit and for the window manager, whose key bindings
     // act on the window it made active.
@@ -99,9 +74,6 @@ protected:
         panel()->removeEventFilter(&counter);
     }
 
-    Openbox m_wm;
-    std::unique_ptr<Forms> forms;
-    QStringList errors;
 };
 
 TEST_F(WindowSet, ClosingThePanelHidesItAsHidePanelDoesSoTheScreenCannotBeHiddenToo)
