@@ -1,6 +1,7 @@
 // The player on the desktop: the media keys and sound applet (MPRIS), and
-// the screensaver kept away while a video plays. Every command runs through the control panel's own handlers,
-// so its state stays what the keys would have made it.
+// the screensaver kept away while a video plays. Every command runs through
+// the control panel's own handlers, so its state stays what the keys would
+// have made it.
 #pragma once
 
 #include <QObject>

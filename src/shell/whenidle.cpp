@@ -20,12 +20,12 @@ void RunWhenIdle(const TMbFm &panel, const QObject *context, std::function<void(
         command();
         return;
     }
-    QTimer::singleShot(kRetryMs, context,
-                       [panel = QPointer<const TMbFm>(&panel), context,
-                        command = std::move(command)]() mutable {
-                           if (panel)
-                               RunWhenIdle(*panel, context, std::move(command));
-                       });
+    QTimer::singleShot(
+        kRetryMs, context,
+        [panel = QPointer<const TMbFm>(&panel), context, command = std::move(command)]() mutable {
+            if (panel)
+                RunWhenIdle(*panel, context, std::move(command));
+        });
 }
 
 } // namespace shell

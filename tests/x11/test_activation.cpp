@@ -58,7 +58,6 @@ protected:
                    display()->isVisible() && panel()->isVisible();
         });
     }
-
 };
 
 TEST_P(ActiveWindows, EscLeavesFullScreenAndTheBandTypedOnTheirWindow)
@@ -183,7 +182,6 @@ TEST_P(ActiveWindows, ThePlayListAndTheQueryDialogTakeTheKeyboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ActiveWindows,
-                         ::testing::Values(Manager::Openbox, Manager::None),
-                         ManagerName);
+                         ::testing::Values(Manager::Openbox, Manager::None), ManagerName);
 
 } // namespace

@@ -98,7 +98,6 @@ protected:
             Choose(path);
         };
     }
-
 };
 
 const QList<QStringList> kDialogs = {

@@ -10,9 +10,9 @@
 #include "shell/Maxf.h"
 #include "shell/WJLBF.h"
 #include "shell/XSPFM.h"
-#include "shell/launch.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/launch.h"
 #include "support/media.h"
 #include "x11/formsonx.h"
 
@@ -73,7 +73,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return counter.closes > 0; }, 5000)) << "no close came";
         panel()->removeEventFilter(&counter);
     }
-
 };
 
 TEST_F(WindowSet, ClosingThePanelHidesItAsHidePanelDoesSoTheScreenCannotBeHiddenToo)
