@@ -89,6 +89,7 @@ void TMbFm::KemBUTT1Click()
     m_timer1->start();
     try {
         PlayFile(CurrentFile);
+        CueNextItem();
     } catch (const EMCIDeviceError &) {
         // A disc that cannot be played stops quietly.
         AutoAdvance = false;

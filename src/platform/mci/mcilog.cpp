@@ -44,6 +44,11 @@ QString describeMembers(std::uint32_t command, std::uint32_t flags, const void *
             s += QStringLiteral("audio=%1 ").arg(p->dwAudio);
         break;
     }
+    case MCI_CUE_NEXT: {
+        const char *element = static_cast<const MCI_CUE_NEXT_PARMS *>(parms)->lpstrElementName;
+        s += QStringLiteral("element=%1 ").arg(QString::fromUtf8(element ? element : ""));
+        break;
+    }
     case MCI_STEP:
         s += QStringLiteral("frames=%1 ")
                  .arg(static_cast<const MCI_ANIM_STEP_PARMS *>(parms)->dwFrames);
@@ -80,6 +85,11 @@ void logOpenEnded(std::uint32_t flags, const MCI_OPEN_PARMS &p, MCIERROR result)
 void logFramesDropped(MCIDEVICEID device, std::int64_t frames)
 {
     qCInfo(lcMci) << "device" << device << logline::kFramesDropped << frames;
+}
+
+void logCuedStarts(MCIDEVICEID device, const QString &element)
+{
+    qCDebug(lcMci).noquote() << "device" << device << logline::kCuedStarts << element;
 }
 
 } // namespace mci
