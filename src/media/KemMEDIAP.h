@@ -179,6 +179,8 @@ public:
     // when it has (or that it was dropped or failed). False when the device
     // cannot follow on: the caller then opens the file itself at the end.
     bool CueNext(const QString &fileName);
+    // Drops what was cued; OnCueEnded then tells nrAborted.
+    void CancelCue();
     // A cue is pending: the device has not yet said how the last one went.
     bool Cued() const { return m_cuesOut > 0; }
 

@@ -56,6 +56,15 @@ bool TKemMedia::CueNext(const QString &fileName)
     return true;
 }
 
+void TKemMedia::CancelCue()
+{
+    if (!m_deviceOpen || m_cuesOut == 0)
+        return;
+    MCI_CUE_NEXT_PARMS parms;
+    parms.lpstrElementName = "";
+    Send(MCI_CUE_NEXT, 0, &parms, false);
+}
+
 void TKemMedia::CueNotified(const MciNotifyEvent &event)
 {
     // A cue of a device closed since is no news.

@@ -196,6 +196,8 @@ MCIERROR CdAudioDevice::cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p)
 {
     if (!p->lpstrElementName)
         return MCIERR_MISSING_PARAMETER;
+    if (!*p->lpstrElementName)
+        return m_engine->command(MCI_CUE_NEXT, 0, p); // drops the cued track
     // A track follows a track of the same drive; the whole disc plays on by itself.
     const QString element = QString::fromUtf8(p->lpstrElementName);
     const int track = drives::CdaTrack(rootName(element));

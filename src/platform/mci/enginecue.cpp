@@ -13,8 +13,12 @@ namespace mci {
 
 MCIERROR EngineDevice::cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p)
 {
-    if (!p->lpstrElementName || !*p->lpstrElementName)
+    if (!p->lpstrElementName)
         return MCIERR_MISSING_PARAMETER;
+    if (!*p->lpstrElementName) {
+        dropCue(MCI_NOTIFY_ABORTED);
+        return 0;
+    }
     // Sound written to a file starts a file of its own for each element; a
     // live stream never ends; an audio disc's track belongs to the CD audio device.
     if (m_paced || m_duration <= 0 || CdAudioDevice::namesTrack(p->lpstrElementName))

@@ -417,6 +417,8 @@ void EngineDevice::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->playlist_entry_id < m_firstId)
+            break; // the medium of a device that had the engine before
         if (m_cuedId != 0 && end->playlist_entry_id == m_cuedId) {
             onCuedFailed();
             break;

@@ -59,7 +59,8 @@ private:
     MCIERROR openEntries(QStringList entries, DriveStream stream, AudioChannels channels);
     // Waits for the first entry to open or for the engine to give up on all
     // (addresses: every entry is a network address).
-    MCIERROR waitForOpen(bool addresses);
+    // Events of entries before firstId (a kept engine's earlier medium) are old news.
+    MCIERROR waitForOpen(bool addresses, std::int64_t firstId);
     MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
     MCIERROR close();
     MCIERROR halt(bool pause); // MCI_PAUSE or MCI_STOP
@@ -87,8 +88,8 @@ private:
     // loadfile's options for an entry: its subtitle files.
     static QByteArray subtitleOptions(const QString &entry);
     // Loads entries into the engine, the first to play; what the engine held
-    // before goes.
-    void loadEntries(const QStringList &entries);
+    // before goes. The engine's id of the first entry.
+    std::int64_t loadEntries(const QStringList &entries);
 
     // Ends the running play's notification with outcome, if one is pending.
     void endPlayNotify(std::uint32_t outcome);
@@ -116,6 +117,7 @@ private:
     const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
     bool m_opened = false; // the open succeeded: the core may be kept for the next
+    std::int64_t m_firstId = 0; // the engine's id of this device's first entry
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.
     QPointer<QWindow> m_host;

@@ -99,14 +99,14 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         entries << m_core->streams.add(std::move(stream.reader), stream.name);
         qCDebug(lcMci) << "reading through the drive layer:" << entries.first();
     }
-    loadEntries(entries);
+    m_firstId = loadEntries(entries);
 
     // Wait until the medium is open with its decoders chosen, or fails. The
     // first picture is not waited for: the caller places the window first,
     // so the engine draws it once, at its final size.
     const bool addresses =
         std::all_of(entries.begin(), entries.end(), looksLikeAddress) && !entries.isEmpty();
-    const MCIERROR result = waitForOpen(addresses);
+    const MCIERROR result = waitForOpen(addresses, m_firstId);
     m_lib->request_log_messages(m_mpv, "no");
     if (result != 0) {
         qCDebug(lcMci) << "engine open failed" << entries << result;
@@ -130,7 +130,7 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
     return 0;
 }
 
-void EngineDevice::loadEntries(const QStringList &entries)
+std::int64_t EngineDevice::loadEntries(const QStringList &entries)
 {
     // A kept engine still holds the medium of the device before, paused: it
     // goes once the new one has taken its place, so the outputs stay open.
@@ -148,12 +148,16 @@ void EngineDevice::loadEntries(const QStringList &entries)
         m_lib->command(m_mpv, args);
     }
     const QByteArray first = QByteArray::number(held);
+    const QByteArray idName = "playlist/" + first + "/id";
+    std::int64_t firstId = 0;
+    m_lib->get_property(m_mpv, idName.constData(), MPV_FORMAT_INT64, &firstId);
     const char *play[] = {engine::kCmdPlaylistPlayIndex, first.constData(), nullptr};
     m_lib->command(m_mpv, play);
     if (held > 0) {
         const char *remove[] = {engine::kCmdPlaylistRemove, "0", nullptr};
         m_lib->command(m_mpv, remove);
     }
+    return firstId;
 }
 
 void EngineDevice::readMediumFacts()
@@ -179,7 +183,7 @@ void EngineDevice::readMediumFacts()
     // the video makes the engine allocate and draw a full-size picture.
 }
 
-MCIERROR EngineDevice::waitForOpen(bool addresses)
+MCIERROR EngineDevice::waitForOpen(bool addresses, std::int64_t firstId)
 {
     QElapsedTimer clock;
     clock.start();
@@ -210,6 +214,8 @@ MCIERROR EngineDevice::waitForOpen(bool addresses)
         const mpv_event *ev = m_lib->wait_event(m_mpv, double(slice) / 1000.0);
         switch (ev->event_id) {
         case MPV_EVENT_START_FILE:
+            if (static_cast<const mpv_event_start_file *>(ev->data)->playlist_entry_id < firstId)
+                break;
             started = true;
             entryLog.clear();
             failed.done = true;
@@ -221,6 +227,8 @@ MCIERROR EngineDevice::waitForOpen(bool addresses)
             break;
         case MPV_EVENT_FILE_LOADED:
         case MPV_EVENT_PLAYBACK_RESTART:
+            if (!started)
+                break;
             return 0;
         case MPV_EVENT_END_FILE: {
             // Any other end (a play list expanded, an entry skipped) leaves
@@ -228,6 +236,8 @@ MCIERROR EngineDevice::waitForOpen(bool addresses)
             // A failed entry leaves the engine to try the next: the first
             // playable entry of a list plays.
             const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
+            if (end->playlist_entry_id < firstId)
+                break;
             if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 failed.any = true;
                 failed.done = false;

@@ -48,6 +48,7 @@ inline constexpr std::uint32_t MCI_RESUME = 0x0855;
 // MCI_NOTIFY_FAILURE when it cannot be played (the play then ends in failure
 // too). A device that cannot go on into the element refuses it with
 // MCIERR_UNSUPPORTED_FUNCTION: the caller opens it itself when the play ends.
+// An empty element ("") drops what is cued and tells nothing itself.
 inline constexpr std::uint32_t MCI_CUE_NEXT = 0x0C01;
 
 // Flags common to all commands

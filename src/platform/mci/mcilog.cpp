@@ -44,11 +44,6 @@ QString describeMembers(std::uint32_t command, std::uint32_t flags, const void *
             s += QStringLiteral("audio=%1 ").arg(p->dwAudio);
         break;
     }
-    case MCI_CUE_NEXT: {
-        const char *element = static_cast<const MCI_CUE_NEXT_PARMS *>(parms)->lpstrElementName;
-        s += QStringLiteral("element=%1 ").arg(QString::fromUtf8(element ? element : ""));
-        break;
-    }
     case MCI_STEP:
         s += QStringLiteral("frames=%1 ")
                  .arg(static_cast<const MCI_ANIM_STEP_PARMS *>(parms)->dwFrames);
