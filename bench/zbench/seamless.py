@@ -54,7 +54,7 @@ def make_media():
          "songs": [os.path.join(folder, f"song{i}.wav") for i in (1, 2, 3)],
          "clips": [os.path.join(folder, f"{c}.avi") for c in COLOURS],
          "long": [os.path.join(folder, f"long-{c}.avi") for c in ("red", "green")]}
-    done = os.path.join(folder, ".done-v1")
+    done = os.path.join(folder, ".done-v3")
     if os.path.exists(done):
         return m
     os.makedirs(folder, exist_ok=True)
@@ -80,8 +80,8 @@ def make_media():
         colour = os.path.basename(path).split(".")[0].split("-")[-1]
         sh(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
             f"color=c={colour}:size=320x240:rate=25:duration={seconds}", "-f", "lavfi", "-i",
-            f"sine=frequency=330:sample_rate={RATE}:duration={seconds}", "-c:v", "mpeg4",
-            "-q:v", "5", "-c:a", "pcm_s16le", path])
+            f"sine=frequency=330:sample_rate={RATE}:duration={seconds}",
+            "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", path])
     open(done, "w").close()
     return m
 
@@ -94,9 +94,13 @@ class SoundServer:
         self.dir = os.path.join(TMP, "pulse")
         os.makedirs(self.dir, exist_ok=True)
         os.chmod(self.dir, 0o755)
+        # The server keeps its runtime folder to itself (0700); the socket lies
+        # outside it, where VLC's user reaches it too.
         self.socket = os.path.join(self.dir, "native")
-        env = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=self.dir, PULSE_RUNTIME_PATH=self.dir,
-                   PULSE_STATE_PATH=self.dir)
+        run = os.path.join(self.dir, "run")
+        os.makedirs(run, exist_ok=True)
+        env = dict(os.environ, HOME=run, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run,
+                   PULSE_STATE_PATH=run)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.log = open(os.path.join(self.dir, "server.log"), "wb")
         self.server = subprocess.Popen(
@@ -148,15 +152,17 @@ class SoundServer:
 
 
 def longest_quiet_ms(levels):
-    """The longest stretch inside the sound (first to last loud sample) with no loud one."""
+    """The longest stretch inside the sound (first to last loud sample) with
+    no loud one, and where it ends, in ms from the first: (length, at)."""
     loud = [i for i, v in enumerate(levels) if v > QUIET]
     if not loud:
-        return None
-    run = best = 0
-    for v in levels[loud[0]:loud[-1]]:
+        return None, None
+    run = best = at = 0
+    for i, v in enumerate(levels[loud[0]:loud[-1]]):
         run = 0 if v > QUIET else run + 1
-        best = max(best, run)
-    return best * 1000 / RATE
+        if run > best:
+            best, at = run, i
+    return best * 1000 / RATE, at * 1000 / RATE
 
 
 def _sound_args(prog, server):
@@ -222,7 +228,11 @@ class Seamless:
                 raise NotApplicable("its sound did not come through in time")
         finally:
             run.stop()
-        self.b.record(fig, prog.name, longest_quiet_ms(levels))
+        quiet, at = longest_quiet_ms(levels)
+        if quiet > 4:
+            print(f"  {tag}, {prog.name}: {quiet:.1f} ms of silence ending {at:.0f} ms into the sound",
+                  flush=True)
+        self.b.record(fig, prog.name, quiet)
 
     def first_sound(self, prog):
         server = self.sound_server()
@@ -269,7 +279,8 @@ class Seamless:
         raise NotApplicable(f"{colour} never shown")
 
     def hold(self, prog):
-        """How long the second clip stays on screen beyond its own length."""
+        """How long the second clip stays on screen beyond its own length: the
+        hold where it hands over to the third (less any at its own start)."""
         if prog.name not in ("ours", "mpv", "vlc"):
             raise NotApplicable("plays one file at a time")
         run = self.b.launch(prog, self.b.media["seamless"]["clips"], tag="video hold")
@@ -311,9 +322,20 @@ class Seamless:
         cd_ms = sum(CD_SECTORS) * 1000 / 75
         # Ours plays the image as a disc; the others read no images and play
         # the same tracks as WAV files.
-        self.gap(prog, [m["cd"]] if prog.name == "ours" else m["cd_tracks"], cd_ms,
-                 self.F.CD_GAP, "cd gap")
-        self.gap(prog, m["songs"], sum(LIST_FRAMES) * 1000 / RATE, self.F.LIST_GAP, "list gap")
-        self.first_sound(prog)
-        self.hold(prog)
-        self.second_file(prog)
+        F = self.F
+        steps = [([F.CD_GAP], lambda: self.gap(prog, [m["cd"]] if prog.name == "ours"
+                                                else m["cd_tracks"], cd_ms, F.CD_GAP, "cd gap")),
+                 ([F.LIST_GAP], lambda: self.gap(prog, m["songs"], sum(LIST_FRAMES) * 1000 / RATE,
+                                                 F.LIST_GAP, "list gap")),
+                 ([F.FIRST_SOUND], lambda: self.first_sound(prog)),
+                 ([F.VIDEO_HOLD], lambda: self.hold(prog)),
+                 ([F.LIST_FIRST_OPEN, F.LIST_SECOND_OPEN, F.LIST_OPEN_RATIO],
+                  lambda: self.second_file(prog))]
+        # One step that gives nothing leaves the others to be taken.
+        for figs, step in steps:
+            try:
+                step()
+            except NotApplicable as e:
+                print(f"  seamless, {prog.name}: {e}", flush=True)
+                for f in figs:
+                    self.b.mark_na(f, prog.name, str(e))
