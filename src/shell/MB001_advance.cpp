@@ -42,8 +42,7 @@ void TMbFm::AdvanceAtEnd()
 void TMbFm::MediaNotified()
 {
     // A play that ended: the end test runs now, not at the next tick.
-    if (m_kemMedia1->NotifyResult() != nrSuccessful || !m_timer1->isActive() ||
-        m_kemMedia1->Cued())
+    if (m_kemMedia1->NotifyResult() != nrSuccessful || !m_timer1->isActive() || m_kemMedia1->Cued())
         return;
     AdvanceAtEnd();
     ShowPosition();

@@ -77,8 +77,8 @@ QByteArray tone(int frames, double frequency)
 {
     QByteArray pcm(qsizetype(frames) * 4, Qt::Uninitialized);
     for (int i = 0; i < frames; ++i) {
-        const auto v = std::int16_t(std::lround(
-            9000.0 * std::sin(2.0 * std::numbers::pi * frequency * i / kRate)));
+        const auto v = std::int16_t(
+            std::lround(9000.0 * std::sin(2.0 * std::numbers::pi * frequency * i / kRate)));
         const std::int16_t lr[2] = {v, v};
         std::memcpy(pcm.data() + qsizetype(i) * 4, lr, 4);
     }
@@ -109,8 +109,8 @@ QByteArray wavFile(const QByteArray &pcm)
 // sound, gaps included.
 bool hearFor(testtools::SoundServer &server, double ms)
 {
-    return QTest::qWaitFor(
-        [&] { return testtools::SoundMs(server.Recorded(), kRate) >= ms; }, 30000);
+    return QTest::qWaitFor([&] { return testtools::SoundMs(server.Recorded(), kRate) >= ms; },
+                           30000);
 }
 
 void click(QPoint at)
@@ -128,8 +128,7 @@ TEST(SeamlessAdvance, AudioCdTracksOfOneToneJoinWithoutSilenceAndTheNextKeyActsA
     ASSERT_TRUE(server.Start());
     // One tone cut into tracks of odd sector counts: 151, 263 and 97 sectors.
     QTemporaryDir dir;
-    ASSERT_TRUE(testtools::WriteFile(dir.filePath("disc.bin"),
-                                     tone(511 * kFramesPerSector, 440)));
+    ASSERT_TRUE(testtools::WriteFile(dir.filePath("disc.bin"), tone(511 * kFramesPerSector, 440)));
     ASSERT_TRUE(testtools::WriteFile(dir.filePath("disc.cue"), "FILE \"disc.bin\" BINARY\n"
                                                                "  TRACK 01 AUDIO\n"
                                                                "    INDEX 01 00:00:00\n"
@@ -152,8 +151,7 @@ TEST(SeamlessAdvance, AudioCdTracksOfOneToneJoinWithoutSilenceAndTheNextKeyActsA
     // not at the track's end 2.5 s later.
     ASSERT_TRUE(hearFor(server, kRoundMs + kTrackMs[0] + 1000));
     const double clicked = testtools::SoundMs(server.Recorded(), kRate);
-    click(Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468},
-                               110)
+    click(Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468}, 110)
               .panel +
           QPoint(309 + 103 + 17, 66 + 14));
     ASSERT_TRUE(player.waitForLine(mci::logline::kOpening, "Track03.cda"))
@@ -170,8 +168,7 @@ TEST(SeamlessAdvance, SoundFilesOfAListCutFromOneToneJoinWithoutSilence)
     // Cut at odd sample counts.
     const QByteArray pcm = tone(57331 + 33957 + 48511, 550);
     QTemporaryDir dir;
-    const QStringList files = {dir.filePath("a.wav"), dir.filePath("b.wav"),
-                               dir.filePath("c.wav")};
+    const QStringList files = {dir.filePath("a.wav"), dir.filePath("b.wav"), dir.filePath("c.wav")};
     ASSERT_TRUE(testtools::WriteFile(files[0], wavFile(pcm.left(57331 * 4))));
     ASSERT_TRUE(testtools::WriteFile(files[1], wavFile(pcm.mid(57331 * 4, 33957 * 4))));
     ASSERT_TRUE(testtools::WriteFile(files[2], wavFile(pcm.mid((57331 + 33957) * 4))));
@@ -252,8 +249,8 @@ TEST(SeamlessAdvance, VideoListShowsEachClipAtMostItsLengthWithNoDarkFrameBetwee
     const auto roundDone = [&] {
         frames += grab.readAllStandardOutput();
         while (frames.size() >= frameBytes) {
-            const char c = colourOf(reinterpret_cast<const uchar *>(frames.constData()),
-                                    kSide * kSide);
+            const char c =
+                colourOf(reinterpret_cast<const uchar *>(frames.constData()), kSide * kSide);
             frames.remove(0, frameBytes);
             if (!seen.isEmpty() || c == 'r')
                 seen += QLatin1Char(c);
@@ -271,7 +268,8 @@ TEST(SeamlessAdvance, VideoListShowsEachClipAtMostItsLengthWithNoDarkFrameBetwee
     for (const QChar clip : {QLatin1Char('g'), QLatin1Char('b')}) {
         const qsizetype first = round.indexOf(clip), last = round.lastIndexOf(clip);
         EXPECT_LE((last - first + 1) * 1000.0 / kFps, 2100.0)
-            << clip.toLatin1() << " held " << (last - first + 1) * 10 << " ms: " << seen.toStdString();
+            << clip.toLatin1() << " held " << (last - first + 1) * 10
+            << " ms: " << seen.toStdString();
     }
     EXPECT_FALSE(seen.contains(QLatin1Char('k'))) << "a dark frame: " << seen.toStdString();
 }

@@ -197,7 +197,7 @@ TEST_F(EngineCueTest, ElementsItCannotFollowOnWithAreRefused)
     } cases[] = {
         {dir.filePath("missing.avi"), MCIERR_FILE_NOT_FOUND},
         {QStringLiteral("d:\\Track02.cda"), MCIERR_UNSUPPORTED_FUNCTION}, // the CD audio device's
-        {asx, MCIERR_UNSUPPORTED_FUNCTION}, // a list of its own
+        {asx, MCIERR_UNSUPPORTED_FUNCTION},                               // a list of its own
     };
     for (const auto &c : cases)
         EXPECT_EQ(cue(c.element), c.error) << c.element.toStdString();

@@ -53,16 +53,16 @@ bool SoundServer::Start()
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-                    QStringLiteral("module-null-sink sink_name=%1 rate=%2 channels=2")
-                        .arg(QLatin1String(kSink))
-                        .arg(kRate),
-                    QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
-                        socketOf(m_dir)});
+    m_server.start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+         QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=%1 rate=%2 channels=2")
+             .arg(QLatin1String(kSink))
+             .arg(kRate),
+         QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socketOf(m_dir)});
     if (!m_server.waitForStarted(5000)) {
         ADD_FAILURE() << "pulseaudio did not start";
         return false;
@@ -95,7 +95,8 @@ bool SoundServer::Start()
     }
     // The monitor sends silence while nothing plays: the recording runs.
     if (!QTest::qWaitFor([&] { return !Recorded().empty(); }, 10000)) {
-        ADD_FAILURE() << "parec recorded nothing: " << m_recorder.readAllStandardError().constData();
+        ADD_FAILURE() << "parec recorded nothing: "
+                      << m_recorder.readAllStandardError().constData();
         return false;
     }
     return true;

@@ -2,22 +2,15 @@
 
 #include "../waveout.h"
 #include "audiofilters.h"
-#include "engineerrors.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
-#include "engineoptions.h"
 #include "mcilog.h"
-#include "mediasource.h"
-#include "subtitles.h"
 
-#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QWindow>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<EngineCore> m_core;
     const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
-    bool m_opened = false; // the open succeeded: the core may be kept for the next
+    bool m_opened = false;      // the open succeeded: the core may be kept for the next
     std::int64_t m_firstId = 0; // the engine's id of this device's first entry
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.

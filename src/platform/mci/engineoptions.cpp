@@ -62,8 +62,8 @@ QByteArray outputs(const char *variable, const char *fallback)
 QByteArray engineOptionsKey()
 {
     QByteArray key;
-    for (const char *variable : {"ZANTOR_VO", "ZANTOR_AO", "ZANTOR_AO_FILE",
-                                 "ZANTOR_ENGINE_OPTIONS", "ZANTOR_ENGINE_LOG"})
+    for (const char *variable :
+         {"ZANTOR_VO", "ZANTOR_AO", "ZANTOR_AO_FILE", "ZANTOR_ENGINE_OPTIONS", "ZANTOR_ENGINE_LOG"})
         key += qgetenv(variable) + '\n';
     return key + hardwareDecoding();
 }

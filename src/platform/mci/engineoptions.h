@@ -12,8 +12,8 @@ struct Library;
 
 namespace mci {
 
-// Sets the options of a core not yet initialized. True when the sound goes to a file (ZANTOR_AO_FILE) and is to be held to real
-// time.
+// Sets the options of a core not yet initialized. True when the sound goes to a file
+// (ZANTOR_AO_FILE) and is to be held to real time.
 bool setEngineOptions(const engine::Library &lib, mpv_handle *mpv);
 
 // What setEngineOptions would set now, as one key: a core made under another
