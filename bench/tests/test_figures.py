@@ -60,7 +60,11 @@ class Table(unittest.TestCase):
                 "scale 1000: UI stall appending ms": "<= 100",
                 "scale 10000: UI stall appending ms": "<= 100",
                 "scale growth 1000->10000 (time x)": "<= 12",
-                "scale RSS KiB per entry 1000->10000": "<= 2 KiB"}
+                "scale RSS KiB per entry 1000->10000": "<= 2 KiB",
+                "audio CD track boundary: silence ms": "<= 4 ms",
+                "list song boundary: silence ms": "<= 4 ms",
+                "video list: hold between items ms": "<= mpv + 10 ms",
+                "list: second file / first file": "<= 0.7"}
         got = {f.name: f.target.text() for f in every_figure() if f.target}
         self.assertEqual(got, want)
 

@@ -193,6 +193,23 @@ SEEK_PLAYING = Figure("seek while playing", "ms",
                       Relative(1.1, note="(the seek target, taken while playing)"),
                       suffix="(median)")
 
+# Seamless advance (seamless.py), through a sound server of the bench's own:
+# the longest silence inside the sound of an audio CD whose tracks are cut from
+# one tone (ours plays the image, the others its tracks as WAV files) and of a
+# play list of WAV files cut from one tone; how long the second of three 2 s
+# one-colour clips stays beyond its length; the first sound of a file; the
+# first picture of a list's first file (from the launch) and of its second
+# (from the next key).
+CD_GAP = Figure("audio CD track boundary: silence", "ms", Absolute(4, "ms"))
+LIST_GAP = Figure("list song boundary: silence", "ms", Absolute(4, "ms"))
+FIRST_SOUND = Figure("first sound, sound server running", "ms")
+VIDEO_HOLD = Figure("video list: hold between items", "ms", Relative(plus=10, unit="ms"))
+LIST_FIRST_OPEN = Figure("list: first picture of the first file", "ms", suffix="(from launch)")
+LIST_SECOND_OPEN = Figure("list: first picture of the second file", "ms", suffix="(from next)")
+LIST_OPEN_RATIO = Figure("list: second file / first file", target=Absolute(0.7), digits=2)
+SEAMLESS = [CD_GAP, LIST_GAP, FIRST_SOUND, VIDEO_HOLD, LIST_FIRST_OPEN, LIST_SECOND_OPEN,
+            LIST_OPEN_RATIO]
+
 
 def table(scale_sizes):
     """Every scenario with the figures it gives, in the report's order:
@@ -208,6 +225,7 @@ def table(scale_sizes):
             ("idle-end", IDLE_AT_END.all()),
             ("seek", [SEEK]),
             ("seek-playing", [SEEK_PLAYING]),
+            ("seamless", SEAMLESS),
             *[(f"scale{n}", scale(n).all()) for n in scale_sizes]]
 
 

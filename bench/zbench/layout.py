@@ -16,6 +16,8 @@ OURS_PANEL = "控制面板"
 OURS_CONTROLS = {
     # The pause key: third transport key on the key strip (309, 65) of the panel.
     "pause": ("click", 309 + 35 + 17, 65 + 1 + 14),
+    # The next key: the fourth.
+    "next": ("click", 309 + 103 + 17, 65 + 1 + 14),
 }
 
 # The position slider Slider3 of the control panel (src/shell/MB001.cpp and

@@ -20,6 +20,8 @@ from .procstat import task_ns, tree_cpu, tree_hwm_mb, tree_ns, tree_pss_mb
 from .programs import NotApplicable, Run
 from .quality import (compare_argv, content_box, crop, matrix_for, parse_psnr, parse_ssim,
                       reference_argv)
+from .seamless import Seamless
+from .seamless import make_media as make_seamless_media
 from .seeks import paused_targets, playing_targets
 
 
@@ -36,6 +38,8 @@ class Bench:
         # Read before anything starts: a header that no longer declares the
         # lines fails here, not after minutes of runs.
         self.loglines = LogLines.load()
+        # Its sound server starts with its first launch.
+        self.seamless = Seamless(self, F)
 
     def record(self, fig, prog, value):
         if fig not in self.known:
@@ -422,6 +426,9 @@ class Bench:
         if in_open:
             self.record(figs.stall_first_open, prog.name, max(in_open))
 
+    def sc_seamless(self, prog):
+        self.seamless.run(prog)
+
     def sc_floor(self, fig, clip, size_of):
         """The decoding floor of a playback scenario: ffmpeg decoding the clip
         for the playback window (and scaling its picture to the size ours
@@ -469,7 +476,8 @@ class Bench:
              "idle": self.sc_idle,
              "idle-end": self.sc_idle_end,
              "seek": self.sc_seek,
-             "seek-playing": self.sc_seek_playing}
+             "seek-playing": self.sc_seek_playing,
+             "seamless": self.sc_seamless}
         for n in self.args.scale:
             r[f"scale{n}"] = (lambda n: lambda p: self.sc_scale(p, n))(n)
         return r
@@ -487,6 +495,7 @@ class Bench:
         for f in os.listdir(LOGS):
             os.unlink(os.path.join(LOGS, f))
         self.media = make_media(a.scale)
+        self.media["seamless"] = make_seamless_media()
         self.pw = ensure_bench_user()
         self.xvfb = Xvfb(self.pw)
         progs = [Ours(self), Mpv(self), Vlc(self), Ffplay(self)]
@@ -517,6 +526,7 @@ class Bench:
                             print(f"  {name}, floor: {e}", file=sys.stderr, flush=True)
                 print(f"  {name}: {time.monotonic() - t:.1f} s", file=sys.stderr, flush=True)
         finally:
+            self.seamless.stop()
             self.xvfb.stop()
         return self.report(progs, time.monotonic() - t_start)
 

@@ -214,6 +214,7 @@ void TKemMedia::Close()
         return;
     m_deviceOpen = false;
     m_deviceID = 0;
+    m_cuesOut = 0;
     m_autoButtons = {};
     ApplyAutoButtons();
 }

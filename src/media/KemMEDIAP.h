@@ -174,6 +174,15 @@ public:
     void RestoreDefaultWindow();
     // End of loading: opens when AutoOpen is set.
     void Loaded();
+    // Cues the file that is to follow the open medium (MCI_CUE_NEXT): the
+    // device goes on into it at the end without a break, and OnCueEnded says
+    // when it has (or that it was dropped or failed). False when the device
+    // cannot follow on: the caller then opens the file itself at the end.
+    bool CueNext(const QString &fileName);
+    // Drops what was cued; OnCueEnded then tells nrAborted.
+    void CancelCue();
+    // A cue is pending: the device has not yet said how the last one went.
+    bool Cued() const { return m_cuesOut > 0; }
 
     // Status
     std::int32_t Position();
@@ -277,6 +286,9 @@ signals:
     void OnClick(TKemMedia *Sender, TMPBtnType Button, bool &DoDefault);
     void OnPostClick(TKemMedia *Sender, TMPBtnType Button);
     void OnNotify(TKemMedia *Sender);
+    // The cued file took over (nrSuccessful: the device's length, position and
+    // capabilities are now its), was dropped (nrAborted) or failed (nrFailure).
+    void OnCueEnded(TKemMedia *Sender, TNotifyResult Result);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -301,6 +313,7 @@ private:
     void SeekTo(std::uint32_t flags, std::uint32_t to);
     void StepBy(bool reverse);
     void Notified(const MciNotifyEvent &event);
+    void CueNotified(const MciNotifyEvent &event);
     void WatchDisplay(QWidget *display);
     void DisplayDestroyed(QObject *object);
     // The bar
@@ -345,6 +358,10 @@ private:
     std::uint32_t m_errorCode = 0;
     TNotifyResult m_notifyResult = nrSuccessful;
     QWidget *m_display = nullptr;
+    QObject *m_cueListener = nullptr; // receives the cue's notifications
+    // Cues sent to the open device that it has not yet told the end of. Each
+    // ends with one notification, in order: only the last one's is news.
+    int m_cuesOut = 0;
     QMetaObject::Connection m_displayWatch;
     std::int32_t m_displayWidth = 0;
     std::int32_t m_displayHeight = 0;

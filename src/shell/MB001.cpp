@@ -341,10 +341,16 @@ void TMbFm::PlayFile(const QString &fileName)
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
     m_kemMedia1->SetFileName(fileName);
     m_lyrics->Clear();
+    m_cued.clear(); // the device it was cued in closes
     if (!OpenMedium())
         return;
     m_kemMedia1->Play();
-    if (ext != QLatin1String(".MP3"))
+    FollowMedium(fileName);
+}
+
+void TMbFm::FollowMedium(const QString &fileName)
+{
+    if (upperExtension(fileName) != QLatin1String(".MP3"))
         FitVideoToView();
     m_slider3->SetMaxValue(m_kemMedia1->Length());
     StartStatusTimer();

@@ -201,6 +201,16 @@ private:
     bool PreviousItem();
     // Next and previous: move through the current list and play the entry there.
     void PlayAdjacent(bool (TMbFm::*advance)());
+    // The list's advance (MB001_advance.cpp). The end test and the next-item
+    // rule: run at each tick, and at once when the device reports a play's end.
+    void AdvanceAtEnd();
+    void MediaNotified();
+    // The next item cued in the device ahead of the end, so that it follows
+    // without a break; the state moves on when the device says it has.
+    void CueNextItem();
+    void CueEnded(TNotifyResult result);
+    // What follows a medium that has started to play: picture, slider, lyrics.
+    void FollowMedium(const QString &fileName);
     // Minutes, seconds and the slider follow the playing medium.
     void ShowPosition();
     void StartStatusTimer();
@@ -238,6 +248,7 @@ private:
     QListWidget *m_fileListBox1 = nullptr;
     TKemMedia *m_kemMedia1 = nullptr;
     shell::LyricsClock *m_lyrics = nullptr;
+    QString m_cued; // the item cued in the device to follow the one playing
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
     TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it

@@ -89,6 +89,7 @@ void TMbFm::KemBUTT1Click()
     m_timer1->start();
     try {
         PlayFile(CurrentFile);
+        CueNextItem();
     } catch (const EMCIDeviceError &) {
         // A disc that cannot be played stops quietly.
         AutoAdvance = false;
@@ -99,8 +100,13 @@ void TMbFm::KemBUTT1Click()
 
 void TMbFm::KemCDDisk1SNChanged()
 {
-    if (m_kemCDDisk1->DiskSerial() == QLatin1String("00000000"))
-        return; // taken out
+    if (m_kemCDDisk1->DiskSerial() == QLatin1String("00000000")) {
+        // Taken out: what plays from it plays on as far as it can; the next
+        // item went with the disc.
+        if (DiscSource)
+            m_kemMedia1->CancelCue();
+        return;
+    }
     // A disc that goes in while another medium is opening starts after it.
     if (m_opening) {
         QTimer::singleShot(500, this, shell::guarded([this] { KemCDDisk1SNChanged(); }));

@@ -58,30 +58,9 @@ bool TMbFm::PreviousItem()
 
 void TMbFm::Timer1Timer()
 {
-    // The end of an item is seen as "within one unit of the length": this relies on
-    // the device reporting position = length once it has played to the end
-    // (the engine device does so; its engine alone would stop a frame short).
-    // A medium of unknown length (a live stream) reads length 0: it has ended
-    // only when the device has stopped at its end.
-    const TDeviceMode mode = m_kemMedia1->Mode();
-    const std::int32_t length = mode == dmStopped || mode == dmPlaying ? m_kemMedia1->Length() : 0;
-    const bool ended = length > 0 ? length - m_kemMedia1->Position() <= 1 : mode == dmStopped;
-    if (AutoAdvance && ended) {
-        if (!NextItem()) {
-            // An empty list has nothing to move on to: stop looking.
-            AutoAdvance = false;
-        } else if (FileThere(CurrentFile)) {
-            AutoAdvance = true;
-            // Not the error guard: a failed advance is the one place where the
-            // device's error is swallowed rather than shown.
-            try {
-                PlayFile(CurrentFile);
-            } catch (const EMCIDeviceError &) {
-                AutoAdvance = false; // advancing stops quietly until the user acts
-            }
-        }
-        // A missing file: the next tick moves on one entry further.
-    }
+    // With the next item cued, the device itself says when it has taken over.
+    if (!m_kemMedia1->Cued())
+        AdvanceAtEnd();
     ShowPosition();
 }
 
@@ -144,6 +123,7 @@ void TMbFm::PlayAdjacent(bool (TMbFm::*advance)())
     if ((this->*advance)())
         PlayFile(CurrentFile);
     AutoAdvance = true;
+    CueNextItem();
 }
 
 void TMbFm::KemBUTT5Click()
@@ -160,10 +140,11 @@ void TMbFm::MoveWhilePlaying(const std::function<void()> &reposition)
 {
     if (m_kemMedia1->Mode() != dmPlaying)
         return;
-    reposition();
+    reposition(); // drops what was cued
     m_kemMedia1->Play();
     m_lyrics->Sync();
     AutoAdvance = true;
+    CueNextItem();
 }
 
 void TMbFm::KemBUTT6Click()
@@ -184,6 +165,9 @@ void TMbFm::Slider3StopTracking()
 void TMbFm::N20Click()
 {
     m_n20->setChecked(!m_n20->isChecked());
+    // The disc list's next item is another now.
+    if (m_kemMedia1->Cued())
+        CueNextItem();
 }
 
 void TMbFm::N22Click()
@@ -210,6 +194,7 @@ void TMbFm::PlayPlayList()
     AutoAdvance = true;
     m_statusTimer->stop();
     m_timer1->start();
+    CueNextItem();
 }
 
 void TMbFm::AppendAndPlay(const QStringList &files)
@@ -255,5 +240,8 @@ void TMbFm::BuildTransport()
     connect(m_slider3, &TSlider::OnStopTracking, this,
             shell::guarded([this] { Slider3StopTracking(); }));
     connect(m_timer1, &QTimer::timeout, this, shell::guarded([this] { Timer1Timer(); }));
+    connect(m_kemMedia1, &TKemMedia::OnNotify, this, shell::guarded([this] { MediaNotified(); }));
+    connect(m_kemMedia1, &TKemMedia::OnCueEnded, this,
+            shell::guarded([this](TKemMedia *, TNotifyResult result) { CueEnded(result); }));
     connect(m_statusTimer, &QTimer::timeout, this, shell::guarded([this] { ShowPosition(); }));
 }

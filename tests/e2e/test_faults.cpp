@@ -143,9 +143,10 @@ TEST(SessionBusFault, ThePlayerPlaysOnWhenTheBusGoesAway)
                  {testmedia::path("red.avi"), testmedia::path("green.avi")});
     ASSERT_TRUE(player.waitForStarted(5000));
     QByteArray output;
+    // Items begun: opened, or taken over from the item before without a break.
     const auto opens = [&] {
         output += player.readAll();
-        return output.count(mci::logline::kOpenFlags);
+        return output.count(mci::logline::kOpenFlags) + output.count(mci::logline::kCuedStarts);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens() >= 1; }, 8000)) << output.data();
 

@@ -469,3 +469,45 @@ TEST_F(CdAudioTest, ReadingKeepsPaceWithPlayAndRestsWhilePaused)
 }
 
 } // namespace
+
+namespace {
+
+// A track cued to follow the one open: the device goes on into it and is then
+// that track, as if opened on it; only a track of its own drive is taken.
+TEST_F(CdAudioTest, ACuedTrackFollowsTheOpenOneAndTheDeviceIsThenThatTrack)
+{
+    ASSERT_EQ(open(nullptr, "d:\\Track01.cda"), 0u);
+    NotifySink cueSink, playSink;
+    const auto cue = [&](const char *element) {
+        MCI_CUE_NEXT_PARMS p;
+        p.dwCallback = &cueSink;
+        p.lpstrElementName = element;
+        return mciSendCommand(id, MCI_CUE_NEXT, MCI_NOTIFY, &p);
+    };
+    EXPECT_EQ(cue("d:\\Track04.cda"), MCIERR_FILE_NOT_FOUND);
+    EXPECT_EQ(cue("e:\\Track02.cda"), MCIERR_UNSUPPORTED_FUNCTION) << "another drive's";
+    EXPECT_EQ(cue(testmedia::path("tone.mp3").toUtf8().constData()), MCIERR_UNSUPPORTED_FUNCTION);
+    ASSERT_EQ(cue("d:\\Track02.cda"), 0u);
+    ASSERT_EQ(seek(40), 0u); // 1.6 s into track 1: the cue is dropped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cueSink.outcomes.empty(); }, 2000));
+    EXPECT_EQ(cueSink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_ABORTED});
+    cueSink.outcomes.clear();
+    ASSERT_EQ(cue("d:\\Track02.cda"), 0u);
+    MCI_PLAY_PARMS play;
+    play.dwCallback = &playSink;
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cueSink.outcomes.empty(); }, 8000));
+    EXPECT_EQ(cueSink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_TRUE(playSink.outcomes.empty()) << "the play goes on";
+    EXPECT_EQ(status(MCI_STATUS_LENGTH), 75u);
+    EXPECT_LT(status(MCI_STATUS_POSITION), 40u) << "counted from track 2's start";
+    ASSERT_EQ(setFormat(MCI_FORMAT_TMSF), 0u);
+    EXPECT_EQ(status(MCI_STATUS_CURRENT_TRACK), 2u);
+    EXPECT_EQ(MCI_TMSF_TRACK(status(MCI_STATUS_POSITION)), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playSink.outcomes.empty(); }, 8000));
+    EXPECT_EQ(playSink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_EQ(status(MCI_STATUS_POSITION), TMSF(2, 0, 3, 0)) << "stands at track 2's end";
+}
+
+} // namespace

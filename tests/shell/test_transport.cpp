@@ -115,6 +115,45 @@ TEST_F(TransportTest, TheTimerAdvancesWithinOneUnitOfTheEndOnly)
     EXPECT_EQ(lastOpened(), paths[0].toStdString()) << "the play list wraps to its first entry";
 }
 
+// The device's word on a play's end runs the end test then, not at the next
+// tick; a device that takes the next item as cued goes on into it, and the
+// list moves on without an open, cueing the item after.
+TEST_F(TransportTest, TheEndIsActedOnWhenToldAndACuedItemTakesOverWithoutAnOpen)
+{
+    const QStringList paths = playing({"a.avi", "b.avi", "c.avi"});
+    ASSERT_NE(mci.last(MCI_CUE_NEXT), nullptr) << "the next item was offered to the device";
+    mci.setMode(MCI_MODE_STOP);
+    mci.setStatus(MCI_STATUS_POSITION, 1000);
+    ASSERT_TRUE(mci.notify(MCI_NOTIFY_SUCCESSFUL)); // the play's end
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(lastOpened(), paths[1].toStdString());
+
+    mci.setResult(MCI_CUE_NEXT, 0);
+    mci.setMode(MCI_MODE_PLAY);
+    mci.setStatus(MCI_STATUS_POSITION, 0);
+    panel()->KemBUTT5Click(); // c opens, a is cued
+    ASSERT_EQ(lastOpened(), paths[2].toStdString());
+    ASSERT_EQ(mci.last(MCI_CUE_NEXT)->element, paths[0].toStdString());
+    // Near the end the tick leaves it to the device.
+    mci.setStatus(MCI_STATUS_POSITION, 999);
+    panel()->Timer1Timer();
+    EXPECT_EQ(lastOpened(), paths[2].toStdString());
+
+    mci.setStatus(MCI_STATUS_POSITION, 3);
+    ASSERT_TRUE(mci.notify(MCI_NOTIFY_SUCCESSFUL)); // the cued item has started
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(lastOpened(), paths[2].toStdString()) << "no open";
+    EXPECT_EQ(panel()->CurrentFile, paths[0]);
+    EXPECT_EQ(forms.WJLBFM()->ItemIndex(), 0);
+    EXPECT_EQ(mci.last(MCI_CUE_NEXT)->element, paths[1].toStdString());
+
+    // A step drops the cue in the device; the item after is cued again.
+    const std::size_t cues = mci.calls(MCI_CUE_NEXT).size();
+    panel()->KemBUTT6Click();
+    EXPECT_EQ(mci.calls(MCI_CUE_NEXT).size(), cues + 1);
+    EXPECT_EQ(mci.last(MCI_CUE_NEXT)->element, paths[1].toStdString());
+}
+
 TEST_F(TransportTest, AMediumOfUnknownLengthEndsOnlyWhenTheDeviceStops)
 {
     // A live stream reads length 0 however long it has played.

@@ -46,7 +46,10 @@ MCIERROR ScriptedMci::answer(MCIDEVICEID device, std::uint32_t command, std::uin
     call.command = command;
     call.flags = flags;
     auto it = m_results.find(command);
-    call.result = it == m_results.end() ? 0 : it->second;
+    // A cue is refused unless the test says otherwise, as by a device that
+    // cannot follow on.
+    const MCIERROR fallback = command == MCI_CUE_NEXT ? MCIERR_UNSUPPORTED_FUNCTION : 0;
+    call.result = it == m_results.end() ? fallback : it->second;
     auto value = [](const std::map<std::uint32_t, std::uint32_t> &m, std::uint32_t key) {
         auto found = m.find(key);
         return found == m.end() ? 0u : found->second;
@@ -57,6 +60,10 @@ MCIERROR ScriptedMci::answer(MCIDEVICEID device, std::uint32_t command, std::uin
         call.callback = static_cast<MCI_GENERIC_PARMS *>(parms)->dwCallback;
     if (parms) {
         switch (command) {
+        case MCI_CUE_NEXT:
+            if (const char *e = static_cast<MCI_CUE_NEXT_PARMS *>(parms)->lpstrElementName)
+                call.element = e;
+            break;
         case MCI_PLAY:
         case MCI_RECORD: {
             auto p = static_cast<MCI_PLAY_PARMS *>(parms);
@@ -116,7 +123,7 @@ MCIERROR ScriptedMci::answer(MCIDEVICEID device, std::uint32_t command, std::uin
 bool ScriptedMci::notify(std::uint32_t outcome)
 {
     for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
-        if ((it->flags & MCI_NOTIFY) && it->callback) {
+        if ((it->flags & MCI_NOTIFY) && it->callback && it->result == 0) {
             mci::postNotify(it->callback, outcome, it->device);
             return true;
         }

@@ -38,7 +38,7 @@ struct MciCall
     MciRect rect;                      // put, where (as sent)
     std::uint32_t timeFormat = 0;      // set
     std::uint32_t audio = 0;           // set: MCI_SET_AUDIO_ALL, _LEFT or _RIGHT
-    std::string deviceType, element;   // open
+    std::string deviceType, element;   // open; element also cue
     MCIERROR result = 0;               // what the device answered
 };
 
@@ -78,7 +78,8 @@ public:
     void setWhere(std::uint32_t flag, MciRect rect) { m_where[flag] = rect; }
 
     // Posts MM_MCINOTIFY with outcome to the callback of the last command sent
-    // with MCI_NOTIFY, from that command's device. False when there was none.
+    // with MCI_NOTIFY that the device took, from that command's device. False
+    // when there was none.
     bool notify(std::uint32_t outcome);
 
     // The log

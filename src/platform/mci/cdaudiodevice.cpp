@@ -53,9 +53,32 @@ QString rootName(const QString &element)
     return rest.contains(u'\\') || rest.contains(u'/') ? QString() : rest;
 }
 
+// Hands the notifications it receives to a function.
+class NotifyRelay final : public QObject
+{
+public:
+    explicit NotifyRelay(std::function<void(std::uint32_t)> handler) : m_handler(std::move(handler))
+    {}
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != MciNotifyEvent::eventType())
+            return QObject::event(event);
+        m_handler(static_cast<MciNotifyEvent *>(event)->wParam);
+        return true;
+    }
+
+private:
+    std::function<void(std::uint32_t)> m_handler;
+};
+
 } // namespace
 
-CdAudioDevice::CdAudioDevice(DiscSource source) : m_source(std::move(source)) {}
+CdAudioDevice::CdAudioDevice(DiscSource source)
+    : m_source(std::move(source)),
+      m_cueRelay(std::make_unique<NotifyRelay>([this](std::uint32_t o) { cueEnded(o); }))
+{}
 
 CdAudioDevice::~CdAudioDevice() = default;
 
@@ -88,6 +111,7 @@ MCIERROR CdAudioDevice::open(const OpenRequest &request)
             return MCIERR_FILE_NOT_FOUND;
         m_first = t->start;
         m_count = t->sectors;
+        m_oneTrack = true;
     } else {
         const auto first = std::find_if(tracks.begin(), tracks.end(),
                                         [](const drives::AudioTrack &t) { return t.audio; });
@@ -153,6 +177,8 @@ MCIERROR CdAudioDevice::run(std::uint32_t command, std::uint32_t flags, void *pa
         return set(flags, static_cast<MCI_SET_PARMS *>(parms));
     case MCI_GETDEVCAPS:
         return devcaps(static_cast<MCI_GETDEVCAPS_PARMS *>(parms));
+    case MCI_CUE_NEXT:
+        return cue(flags, static_cast<MCI_CUE_NEXT_PARMS *>(parms));
     case MCI_STEP:
     case MCI_RECORD:
         return MCIERR_UNSUPPORTED_FUNCTION;
@@ -164,6 +190,45 @@ MCIERROR CdAudioDevice::run(std::uint32_t command, std::uint32_t flags, void *pa
 MCIERROR CdAudioDevice::forward(std::uint32_t command, std::uint32_t flags, void *parms)
 {
     return m_engine->command(command, flags, parms);
+}
+
+MCIERROR CdAudioDevice::cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p)
+{
+    if (!p->lpstrElementName)
+        return MCIERR_MISSING_PARAMETER;
+    if (!*p->lpstrElementName)
+        return m_engine->command(MCI_CUE_NEXT, 0, p); // drops the cued track
+    // A track follows a track of the same drive; the whole disc plays on by itself.
+    const QString element = QString::fromUtf8(p->lpstrElementName);
+    const int track = drives::CdaTrack(rootName(element));
+    if (!track || !m_oneTrack || element[0].toLower().toLatin1() != m_letter)
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    if (!ready())
+        return MCIERR_DEVICE_NOT_READY;
+    const drives::AudioTrack *t = m_disc->Toc().Find(track);
+    if (!t || !t->audio)
+        return MCIERR_FILE_NOT_FOUND;
+    DriveStream stream;
+    stream.reader = drives::AudioWaveReader(m_disc, t->start, t->sectors);
+    stream.name = drives::CdaName(track).replace(QLatin1String(".cda"), QLatin1String(".wav"));
+    if (MCIERROR e = m_engine->cueStream(std::move(stream), m_cueRelay.get()))
+        return e;
+    m_cuedFirst = t->start;
+    m_cuedCount = t->sectors;
+    m_cueTarget = (flags & MCI_NOTIFY) ? p->dwCallback : nullptr;
+    return 0;
+}
+
+void CdAudioDevice::cueEnded(std::uint32_t outcome)
+{
+    if (outcome == MCI_NOTIFY_SUCCESSFUL) {
+        // The cued track is the device's scope from here, as if opened.
+        m_first = m_cuedFirst;
+        m_count = m_cuedCount;
+        m_engineLength = engineStatus(MCI_STATUS_LENGTH);
+        m_heldAt = -1;
+    }
+    postNotify(m_cueTarget.data(), outcome, m_id);
 }
 
 MCIERROR CdAudioDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)

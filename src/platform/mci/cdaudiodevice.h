@@ -59,6 +59,10 @@ private:
     MCIERROR set(std::uint32_t flags, MCI_SET_PARMS *p);
     MCIERROR devcaps(MCI_GETDEVCAPS_PARMS *p) const;
     MCIERROR forward(std::uint32_t command, std::uint32_t flags, void *parms);
+    // The track that follows the open one (MCI_CUE_NEXT), and the engine's
+    // word on it.
+    MCIERROR cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p);
+    void cueEnded(std::uint32_t outcome);
 
     // Sectors are counted from the disc's first; the engine plays the scope
     // [m_first, m_first + m_count) as one WAV stream, timed in milliseconds.
@@ -81,6 +85,12 @@ private:
     bool m_doorOpen = false; // opened by this device, until it closes it
     std::int32_t m_first = 0;
     std::int32_t m_count = 0;
+    bool m_oneTrack = false; // opened on one track ("d:\Track02.cda")
+    // The cued track's scope, who hears of it, and what hears the engine's word.
+    std::int32_t m_cuedFirst = 0;
+    std::int32_t m_cuedCount = 0;
+    QPointer<QObject> m_cueTarget;
+    std::unique_ptr<QObject> m_cueRelay;
     std::unique_ptr<EngineDevice> m_engine;
     std::uint32_t m_engineLength = 0; // the engine's length of the scope, in ms
     std::uint32_t m_timeFormat = MCI_FORMAT_FRAMES;

@@ -2,18 +2,12 @@
 
 #include "../waveout.h"
 #include "audiofilters.h"
-#include "engineerrors.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
-#include "engineoptions.h"
 #include "mcilog.h"
-#include "mediasource.h"
-#include "subtitles.h"
 
-#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QWindow>
 
 #include <algorithm>
@@ -26,21 +20,6 @@ namespace {
 
 constexpr int kSeekTimeoutMs = 5000;
 constexpr double kFramesPerSecond = MCI_FRAMES_PER_SECOND;
-
-// loadfile's options for an entry: its subtitle files, each value quoted by
-// its length ("%N%value") so that no character in a path can end it.
-QByteArray subtitleOptions(const QString &entry)
-{
-    if (looksLikeAddress(entry) || !QFileInfo(entry).isFile())
-        return {};
-    QByteArrayList options;
-    for (const QString &file : subtitlesForEngine(entry)) {
-        const QByteArray path = file.toUtf8();
-        options << QByteArray(engine::kSubFilesAppend) + "=%" + QByteArray::number(path.size()) +
-                       '%' + path;
-    }
-    return options.join(',');
-}
 
 } // namespace
 
@@ -56,117 +35,18 @@ EngineDevice::~EngineDevice()
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_mpv) {
         m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
-        // The engine's own window lives inside the host, and its streams read
-        // through m_streams' readers: destroy the core first.
-        m_lib->terminate_destroy(m_mpv);
+        // A core that opened its medium serves the next open. One that wrote
+        // its sound to a file does not: each open starts its own file.
+        if (m_opened && !m_paced && m_host) {
+            pauseEngine();
+            dropCue(0);
+            m_host->hide();
+            m_host->setParent(nullptr);
+            keepEngine(std::move(m_core));
+        }
     }
-    delete m_host.data();
+    m_core.reset();
     m_foreignParent.reset();
-}
-
-MCIERROR EngineDevice::open(const OpenRequest &request)
-{
-    QStringList entries;
-    DriveStream stream;
-    if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries, &stream))
-        return e;
-    return openEntries(entries, std::move(stream), request.channels);
-}
-
-MCIERROR EngineDevice::openStream(DriveStream stream, AudioChannels channels)
-{
-    return openEntries({}, std::move(stream), channels);
-}
-
-MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, AudioChannels channels)
-{
-    m_lib = engine::library();
-    if (!m_lib)
-        return MCIERR_CANNOT_LOAD_DRIVER;
-    m_mpv = m_lib->create();
-    if (!m_mpv)
-        return MCIERR_OUT_OF_MEMORY;
-    m_paced = setEngineOptions(*m_lib, m_mpv);
-
-    // The channels chosen before this device was opened hold from its first sound.
-    m_leftOn = channels.left;
-    m_rightOn = channels.right;
-    if (const QByteArray filters = audioFilters(m_leftOn, m_rightOn, m_paced); !filters.isEmpty())
-        m_lib->set_option_string(m_mpv, engine::kAf, filters.constData());
-
-    createHost();
-
-    m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
-    if (m_lib->initialize(m_mpv) < 0)
-        return MCIERR_INTERNAL;
-    applyVolume();
-    // Its warnings tell a dead address from a damaged file; only the open needs them.
-    m_lib->request_log_messages(m_mpv, "warn");
-
-    if (stream.reader) {
-        if (!m_streams.attach(m_lib, m_mpv))
-            return MCIERR_CANNOT_LOAD_DRIVER;
-        entries << m_streams.add(std::move(stream.reader), stream.name);
-        qCDebug(lcMci) << "reading through the drive layer:" << entries.first();
-    }
-    // The whole list is in before the first entry starts: an entry that
-    // fails at once would otherwise leave the engine idle before the next
-    // one was appended, and the list would end there.
-    for (const QString &entry : entries) {
-        const QByteArray name = entry.toUtf8();
-        const QByteArray options = subtitleOptions(entry);
-        const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend,
-                              options.isEmpty() ? nullptr : options.constData(), nullptr};
-        m_lib->command(m_mpv, args);
-    }
-    const char *play[] = {engine::kCmdPlaylistPlayIndex, "0", nullptr};
-    m_lib->command(m_mpv, play);
-
-    // Wait until the medium is open with its decoders chosen, or fails. The
-    // first picture is not waited for: the caller places the window first,
-    // so the engine draws it once, at its final size.
-    const bool addresses =
-        std::all_of(entries.begin(), entries.end(), looksLikeAddress) && !entries.isEmpty();
-    const MCIERROR result = waitForOpen(addresses);
-    m_lib->request_log_messages(m_mpv, "no");
-    if (result != 0) {
-        qCDebug(lcMci) << "engine open failed" << entries << result;
-        return result; // the destructor releases the engine
-    }
-
-    double duration = 0;
-    m_lib->get_property(m_mpv, engine::kDuration, MPV_FORMAT_DOUBLE, &duration);
-    m_duration = duration > 0 ? duration : 0;
-    // An address sent without its size (a live stream) has no end the engine
-    // knows: its duration then is only what it has read so far, more the
-    // longer the open took, and the play list would take the stream as ended there.
-    std::int64_t size = 0;
-    if (isAllowedAddress(engineProperty(engine::kPath)) &&
-        m_lib->get_property(m_mpv, engine::kFileSize, MPV_FORMAT_INT64, &size) < 0)
-        m_duration = 0;
-    std::int64_t w = 0, h = 0;
-    m_lib->get_property(m_mpv, engine::kWidth, MPV_FORMAT_INT64, &w);
-    m_lib->get_property(m_mpv, engine::kHeight, MPV_FORMAT_INT64, &h);
-    char *codec = m_lib->get_property_string(m_mpv, engine::kVideoCodec);
-    m_hasVideo = codec && w > 0 && h > 0;
-    m_lib->free(codec);
-    m_videoSize = m_hasVideo ? QSize(int(w), int(h)) : QSize();
-    // The host keeps its small size until it is placed: a window the size of
-    // the video makes the engine allocate and draw a full-size picture.
-
-    m_lib->set_wakeup_callback(
-        m_mpv,
-        [](void *self) {
-            // Called on the engine's thread: only post to the UI thread.
-            QMetaObject::invokeMethod(static_cast<EngineDevice *>(self), &EngineDevice::drainEvents,
-                                      Qt::QueuedConnection);
-        },
-        this);
-    connect(waveout::Notifier::instance(), &waveout::Notifier::changed, this,
-            &EngineDevice::applyVolume);
-    m_state = State::Stopped;
-    m_atStart = true;
-    return 0;
 }
 
 QString EngineDevice::engineProperty(const char *name) const
@@ -177,90 +57,6 @@ QString EngineDevice::engineProperty(const char *name) const
     const QString text = value ? QString::fromUtf8(value) : QString();
     m_lib->free(value);
     return text;
-}
-
-MCIERROR EngineDevice::waitForOpen(bool addresses)
-{
-    QElapsedTimer clock;
-    clock.start();
-    bool started = false; // the engine has begun on an entry
-    QString entryLog;     // what the engine logged about the current entry
-    // The last entry that failed: the engine's error and what it logged about
-    // it, which may still come in after the entry ended.
-    struct
-    {
-        bool any = false, done = false;
-        int error = 0;
-        QString log;
-    } failed;
-    const auto logText = [](const mpv_event *ev) {
-        return QString::fromUtf8(static_cast<const mpv_event_log_message *>(ev->data)->text);
-    };
-    for (;;) {
-        const qint64 waited = clock.elapsed();
-        const qint64 left = kOpenTimeoutMs - waited;
-        if (left <= 0)
-            return MCIERR_OPEN_TIMEOUT;
-        // Past a short while, wait in slices and let the program's windows live
-        // between them; it may also give the open up (the user quits).
-        if (waited >= kWaitQuietlyMs && !keepWaiting())
-            return MCIERR_DEVICE_NOT_READY;
-        const qint64 slice = waited >= kWaitQuietlyMs ? std::min<qint64>(left, kWaitSliceMs)
-                                                      : std::min(left, kWaitQuietlyMs - waited);
-        const mpv_event *ev = m_lib->wait_event(m_mpv, double(slice) / 1000.0);
-        switch (ev->event_id) {
-        case MPV_EVENT_START_FILE:
-            started = true;
-            entryLog.clear();
-            failed.done = true;
-            break;
-        case MPV_EVENT_LOG_MESSAGE:
-            entryLog += logText(ev);
-            if (failed.any && !failed.done)
-                failed.log += logText(ev);
-            break;
-        case MPV_EVENT_FILE_LOADED:
-        case MPV_EVENT_PLAYBACK_RESTART:
-            return 0;
-        case MPV_EVENT_END_FILE: {
-            // Any other end (a play list expanded, an entry skipped) leaves
-            // the engine to go on with the next entry, or to go idle.
-            // A failed entry leaves the engine to try the next: the first
-            // playable entry of a list plays.
-            const auto *end = static_cast<const mpv_event_end_file *>(ev->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR) {
-                failed.any = true;
-                failed.done = false;
-                failed.error = end->error;
-                failed.log = entryLog;
-            }
-            break;
-        }
-        case MPV_EVENT_IDLE: {
-            // Idle after it began: every entry is done and none opened, as for
-            // a play list with nothing playable in it.
-            if (!started)
-                break;
-            if (!failed.any)
-                return MCIERR_INVALID_FILE;
-            // The log comes apart from the events: take what is still on its way.
-            QElapsedTimer late;
-            late.start();
-            while (late.elapsed() < 200) {
-                const mpv_event *next = m_lib->wait_event(m_mpv, 0.02);
-                if (next->event_id == MPV_EVENT_NONE)
-                    break;
-                if (next->event_id == MPV_EVENT_LOG_MESSAGE)
-                    failed.log += logText(next);
-            }
-            return errorFromEndFile(failed.error, failed.log, addresses);
-        }
-        case MPV_EVENT_SHUTDOWN:
-            return MCIERR_DRIVER;
-        default:
-            break;
-        }
-    }
 }
 
 // Every command comes here through Driver::command, which posts the success
@@ -294,6 +90,8 @@ MCIERROR EngineDevice::run(std::uint32_t command, std::uint32_t flags, void *par
         return put(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
     case MCI_WHERE:
         return where(flags, static_cast<MCI_ANIM_RECT_PARMS *>(parms));
+    case MCI_CUE_NEXT:
+        return cue(flags, static_cast<MCI_CUE_NEXT_PARMS *>(parms));
     case MCI_RECORD:
         return MCIERR_UNSUPPORTED_FUNCTION;
     default:
@@ -303,6 +101,7 @@ MCIERROR EngineDevice::run(std::uint32_t command, std::uint32_t flags, void *par
 
 MCIERROR EngineDevice::close()
 {
+    dropCue(MCI_NOTIFY_ABORTED);
     endPlayNotify(MCI_NOTIFY_ABORTED);
     pauseEngine();
     logDroppedFrames();
@@ -311,6 +110,8 @@ MCIERROR EngineDevice::close()
 
 MCIERROR EngineDevice::halt(bool pause)
 {
+    if (!pause)
+        dropCue(MCI_NOTIFY_ABORTED);
     endPlayNotify(MCI_NOTIFY_ABORTED);
     pauseEngine();
     m_state = pause && !m_atEnd ? State::Paused : State::Stopped;
@@ -336,6 +137,7 @@ MCIERROR EngineDevice::play(std::uint32_t flags, MCI_PLAY_PARMS *p)
     if (flags & MCI_FROM) {
         if (p->dwFrom > lengthUnits())
             return MCIERR_OUTOFRANGE;
+        dropCue(MCI_NOTIFY_ABORTED);
         if (!seekTo(secondsFromUnits(p->dwFrom), true))
             return MCIERR_DRIVER;
     }
@@ -385,6 +187,7 @@ MCIERROR EngineDevice::seek(std::uint32_t flags, MCI_SEEK_PARMS *p)
     } else if (!(flags & MCI_SEEK_TO_START)) {
         return MCIERR_MISSING_PARAMETER;
     }
+    dropCue(MCI_NOTIFY_ABORTED);
     endPlayNotify(MCI_NOTIFY_ABORTED);
     pauseEngine();
     m_state = State::Stopped;
@@ -401,6 +204,7 @@ MCIERROR EngineDevice::step(std::uint32_t flags, MCI_ANIM_STEP_PARMS *p)
 {
     const bool reverse = flags & MCI_ANIM_STEP_REVERSE;
     const std::uint32_t frames = (flags & MCI_ANIM_STEP_FRAMES) ? p->dwFrames : 1;
+    dropCue(MCI_NOTIFY_ABORTED);
     endPlayNotify(MCI_NOTIFY_ABORTED);
     pauseEngine();
     m_state = State::Paused;
@@ -595,8 +399,23 @@ void EngineDevice::handleEvent(const mpv_event &event)
             onEndReached();
         break;
     }
+    case MPV_EVENT_START_FILE:
+        if (m_cuedId != 0 &&
+            static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id == m_cuedId)
+            m_cuedStarting = true;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (m_cuedStarting)
+            onCuedStarted();
+        break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->playlist_entry_id < m_firstId)
+            break; // the medium of a device that had the engine before
+        if (m_cuedId != 0 && end->playlist_entry_id == m_cuedId) {
+            onCuedFailed();
+            break;
+        }
         if (end->reason == MPV_END_FILE_REASON_ERROR && m_state == State::Playing) {
             m_state = State::Stopped;
             endPlayNotify(MCI_NOTIFY_FAILURE);
@@ -610,7 +429,15 @@ void EngineDevice::handleEvent(const mpv_event &event)
 
 void EngineDevice::onEndReached()
 {
+    // The news may be old: with an element cued the engine goes on into it,
+    // and the flag it set at the end of the one before is cleared again.
+    int atEnd = 0;
+    if (m_lib->get_property(m_mpv, engine::kEofReached, MPV_FORMAT_FLAG, &atEnd) >= 0 && !atEnd)
+        return;
     // The engine pauses itself at the end; the device reports it stopped there.
+    // An element cued too late to follow on is dropped first, so that its
+    // caller knows it is to open the next one itself.
+    dropCue(MCI_NOTIFY_ABORTED);
     m_atEnd = true;
     if (m_state == State::Playing) {
         m_state = State::Stopped;

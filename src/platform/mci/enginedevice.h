@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drivestream.h"
+#include "enginekeeper.h"
 #include "mci.h"
 #include "mediasource.h"
 
@@ -33,6 +34,9 @@ public:
     MCIERROR open(const OpenRequest &request) override;
     // Opens a stream that another device makes (a CD's audio as WAV).
     MCIERROR openStream(DriveStream stream, AudioChannels channels);
+    // Cues a stream that another device makes to follow the open element, as
+    // MCI_CUE_NEXT does; the outcome is posted to callback.
+    MCIERROR cueStream(DriveStream stream, MciCallback callback);
 
     // Open returns once the medium is open and its decoders chosen, before the
     // first picture: the caller can place the picture window first, and the
@@ -55,7 +59,8 @@ private:
     MCIERROR openEntries(QStringList entries, DriveStream stream, AudioChannels channels);
     // Waits for the first entry to open or for the engine to give up on all
     // (addresses: every entry is a network address).
-    MCIERROR waitForOpen(bool addresses);
+    // Events of entries before firstId (a kept engine's earlier medium) are old news.
+    MCIERROR waitForOpen(bool addresses, std::int64_t firstId);
     MCIERROR run(std::uint32_t command, std::uint32_t flags, void *parms) override;
     MCIERROR close();
     MCIERROR halt(bool pause); // MCI_PAUSE or MCI_STOP
@@ -69,6 +74,22 @@ private:
     MCIERROR window(std::uint32_t flags, MCI_ANIM_WINDOW_PARMS *p);
     MCIERROR put(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p);
     MCIERROR where(std::uint32_t flags, MCI_ANIM_RECT_PARMS *p) const;
+
+    // The element that follows the open one (enginecue.cpp).
+    MCIERROR cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p);
+    MCIERROR cueEntry(const QString &entry, MciCallback callback, bool notify);
+    // Takes the cued element out of the engine and tells its caller outcome
+    // (nothing with outcome 0).
+    void dropCue(std::uint32_t outcome);
+    void onCuedStarted();
+    void onCuedFailed();
+    // The open element's length and picture, read from the engine.
+    void readMediumFacts();
+    // loadfile's options for an entry: its subtitle files.
+    static QByteArray subtitleOptions(const QString &entry);
+    // Loads entries into the engine, the first to play; what the engine held
+    // before goes. The engine's id of the first entry.
+    std::int64_t loadEntries(const QStringList &entries);
 
     // Ends the running play's notification with outcome, if one is pending.
     void endPlayNotify(std::uint32_t outcome);
@@ -90,10 +111,13 @@ private:
     std::uint32_t lengthUnits() const;
     std::uint32_t positionUnits() const;
 
+    // The engine, made for this device or kept from one closed before; m_lib
+    // and m_mpv are its library and handle.
+    std::unique_ptr<EngineCore> m_core;
     const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
-    // Files read through the drive layer; outlives the core (see ~EngineDevice).
-    DriveStreams m_streams;
+    bool m_opened = false;      // the open succeeded: the core may be kept for the next
+    std::int64_t m_firstId = 0; // the engine's id of this device's first entry
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.
     QPointer<QWindow> m_host;
@@ -131,6 +155,14 @@ private:
     bool m_playToArmed = false;
     double m_playTo = 0;
     QTimer m_playToTimer;
+
+    // The cued element: its engine play list entry (0 for none), whether the
+    // engine has begun on it, and who hears of it.
+    std::int64_t m_cuedId = 0;
+    bool m_cuedStarting = false;
+    QString m_cuedName;
+    QPointer<QObject> m_cueTarget;
+    bool m_cueNotify = false;
 };
 
 } // namespace mci

@@ -45,6 +45,10 @@ const char *const kOptions[][2] = {
     {engine::kKeepAspect, "no"},
     // A picture attached to a sound file (an MP3's cover) is not video.
     {engine::kAudioDisplay, "no"},
+    // An element cued to follow (MCI_CUE_NEXT) is opened ahead of the end and
+    // its sound joins on without the output being closed and opened again.
+    {engine::kGaplessAudio, "weak"},
+    {engine::kPrefetchPlaylist, "yes"},
 };
 
 QByteArray outputs(const char *variable, const char *fallback)
@@ -54,6 +58,15 @@ QByteArray outputs(const char *variable, const char *fallback)
 }
 
 } // namespace
+
+QByteArray engineOptionsKey()
+{
+    QByteArray key;
+    for (const char *variable :
+         {"ZANTOR_VO", "ZANTOR_AO", "ZANTOR_AO_FILE", "ZANTOR_ENGINE_OPTIONS", "ZANTOR_ENGINE_LOG"})
+        key += qgetenv(variable) + '\n';
+    return key + hardwareDecoding();
+}
 
 bool setEngineOptions(const engine::Library &lib, mpv_handle *mpv)
 {

@@ -123,7 +123,7 @@ MCIERROR Driver::command(std::uint32_t command, std::uint32_t flags, void *parms
 
 bool Driver::finishesLater(std::uint32_t command) const
 {
-    return command == MCI_PLAY || command == MCI_RESUME;
+    return command == MCI_PLAY || command == MCI_RESUME || command == MCI_CUE_NEXT;
 }
 
 void setDriverFactory(DriverFactory factory)

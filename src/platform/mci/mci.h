@@ -36,6 +36,20 @@ inline constexpr std::uint32_t MCI_WINDOW = 0x0841;
 inline constexpr std::uint32_t MCI_PUT = 0x0842;
 inline constexpr std::uint32_t MCI_WHERE = 0x0843;
 inline constexpr std::uint32_t MCI_RESUME = 0x0855;
+// Our own: the element that is to follow the open one. When the running play
+// reaches the end of the open element, the device goes on into the cued one
+// without a break in the sound, as if it had opened and played it from its
+// start: length, position, capabilities and tracks are then the new
+// element's, and the play (with its pending notification) goes on in it.
+// One element is cued at a time; a new cue replaces the last. Stop, close, a
+// seek, a step, a play from a position and the door drop it (pause and resume
+// keep it). Sent with MCI_NOTIFY it finishes later: MCI_NOTIFY_SUCCESSFUL as
+// the cued element starts, MCI_NOTIFY_ABORTED when it is dropped or replaced,
+// MCI_NOTIFY_FAILURE when it cannot be played (the play then ends in failure
+// too). A device that cannot go on into the element refuses it with
+// MCIERR_UNSUPPORTED_FUNCTION: the caller opens it itself when the play ends.
+// An empty element ("") drops what is cued and tells nothing itself.
+inline constexpr std::uint32_t MCI_CUE_NEXT = 0x0C01;
 
 // Flags common to all commands
 inline constexpr std::uint32_t MCI_NOTIFY = 0x00000001;
@@ -230,6 +244,12 @@ struct MCI_PLAY_PARMS
     std::uint32_t dwTo = 0;
 };
 using MCI_RECORD_PARMS = MCI_PLAY_PARMS;
+
+struct MCI_CUE_NEXT_PARMS
+{
+    MciCallback dwCallback = nullptr;
+    const char *lpstrElementName = nullptr; // as MCI_OPEN's element
+};
 
 struct MCI_SEEK_PARMS
 {

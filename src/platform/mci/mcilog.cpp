@@ -82,4 +82,9 @@ void logFramesDropped(MCIDEVICEID device, std::int64_t frames)
     qCInfo(lcMci) << "device" << device << logline::kFramesDropped << frames;
 }
 
+void logCuedStarts(MCIDEVICEID device, const QString &element)
+{
+    qCDebug(lcMci).noquote() << "device" << device << logline::kCuedStarts << element;
+}
+
 } // namespace mci

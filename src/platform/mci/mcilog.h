@@ -17,6 +17,7 @@ namespace mci::logline {
 inline constexpr char kOpening[] = "opening";
 inline constexpr char kOpenFlags[] = "open flags=";
 inline constexpr char kFramesDropped[] = "frames dropped:";
+inline constexpr char kCuedStarts[] = "cued element starts:";
 }
 // clang-format on
 
@@ -29,4 +30,6 @@ void logOpenBegins(const MCI_OPEN_PARMS &p);
 void logOpenEnded(std::uint32_t flags, const MCI_OPEN_PARMS &p, MCIERROR result);
 // What a closing device dropped: output frames plus frames the decoder skipped.
 void logFramesDropped(MCIDEVICEID device, std::int64_t frames);
+// A cued element took over from the one before (MCI_CUE_NEXT).
+void logCuedStarts(MCIDEVICEID device, const QString &element);
 } // namespace mci
