@@ -340,7 +340,7 @@ void TMbFm::PlayFile(const QString &fileName)
     const QString ext = upperExtension(fileName);
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
     m_kemMedia1->SetFileName(fileName);
-    m_lyrics->Clear();
+    ForgetSong();
     if (!OpenMedium())
         return;
     m_kemMedia1->Play();
@@ -348,17 +348,37 @@ void TMbFm::PlayFile(const QString &fileName)
         FitVideoToView();
     m_slider3->SetMaxValue(m_kemMedia1->Length());
     StartStatusTimer();
-    ShowLyrics(fileName);
+    ShowSong(fileName);
 }
 
-void TMbFm::ShowLyrics(const QString &fileName)
+void TMbFm::ShowSong(const QString &fileName)
 {
+    const mediatags::Tags tags = mediatags::Read(fileName);
+    lyrics::Lyrics words;
     // A picture is never covered.
-    if (m_kemMedia1->HasVideo())
-        return;
-    const QString lrc = lyrics::FindBeside(fileName);
-    if (!lrc.isEmpty())
-        m_lyrics->Load(fileName, lyrics::ReadFile(lrc));
+    if (!m_kemMedia1->HasVideo()) {
+        const QString lrc = lyrics::FindBeside(fileName);
+        words = lrc.isEmpty() ? lyrics::FromTags(tags) : lyrics::ReadFile(lrc);
+    }
+    m_song = shell::NameOf(fileName, tags, words);
+    m_songFile = fileName;
+    if (m_display)
+        m_display->setWindowTitle(shell::WindowTitle(m_song));
+    // Before the first line the lyrics show the name everything else shows.
+    words.title = m_song.title;
+    words.artist = m_song.artist;
+    words.album = m_song.album;
+    if (!words.isEmpty())
+        m_lyrics->Load(fileName, std::move(words));
+}
+
+void TMbFm::ForgetSong()
+{
+    m_lyrics->Clear();
+    m_song = {};
+    m_songFile.clear();
+    if (m_display)
+        m_display->setWindowTitle(shell::WindowTitle(m_song));
 }
 
 void TMbFm::FitVideoToView()
