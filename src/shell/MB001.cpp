@@ -20,7 +20,9 @@
 #include "packs/volumecontrol.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/mediasource.h"
 #include "platform/windowmanager.h"
+#include "playlistfiles.h"
 #include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
@@ -330,6 +332,10 @@ void TMbFm::FormShow()
 
 bool TMbFm::FileThere(const QString &fileName)
 {
+    // An address a play-list file gave is there as far as the player can
+    // tell; the device says whether it answers.
+    if (mci::looksLikeAddress(fileName))
+        return mci::isAllowedAddress(fileName);
     return drives::FileExists(fileName) && !drives::DirectoryExists(fileName);
 }
 
@@ -393,8 +399,17 @@ void TMbFm::FitVideoToView()
 void TMbFm::N2Click()
 {
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
-    if (!chosen.isEmpty() && !shell::FilterLossyNames({chosen}).isEmpty())
-        PlayFile(QFileInfo(chosen).absoluteFilePath());
+    if (chosen.isEmpty() || shell::FilterLossyNames({chosen}).isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // A play-list file's name typed into the dialog plays as a list of files does.
+    if (shell::NamesPlayList({path})) {
+        QStringList problems;
+        AppendAndPlay(shell::OpenPlayLists({path}, &problems));
+        shell::TellLaunchProblems({{}, shell::ProblemText(problems)}, *this);
+        return;
+    }
+    PlayFile(path);
 }
 
 void TMbFm::N4Click()
