@@ -404,9 +404,7 @@ void TMbFm::N2Click()
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // A play-list file's name typed into the dialog plays as a list of files does.
     if (shell::NamesPlayList({path})) {
-        QStringList problems;
-        AppendAndPlay(shell::OpenPlayLists({path}, &problems));
-        shell::TellLaunchProblems({{}, shell::ProblemText(problems)}, *this);
+        AppendAndPlay(shell::CheckDropped({path}, *this));
         return;
     }
     PlayFile(path);

@@ -192,12 +192,16 @@ QStringList TWJLBFM::RunOD()
 
 void TWJLBFM::LbButton1Click()
 {
-    // A play-list file chosen (or typed) adds its entries.
-    QStringList problems;
-    AppendFiles(shell::OpenPlayLists(shell::FilterLossyNames(m_chooser ? m_chooser(this) : RunOD()),
-                                     &problems));
-    if (!problems.isEmpty())
-        shell::ShowError(shell::ProblemText(problems), QStringLiteral("错误"));
+    const QStringList chosen = shell::FilterLossyNames(m_chooser ? m_chooser(this) : RunOD());
+    if (!shell::NamesPlayList(chosen)) {
+        AppendFiles(chosen);
+        return;
+    }
+    // A play-list file chosen (or its name typed) adds its entries, as a drop does.
+    const auto check = shell::CheckLaunch(chosen);
+    AppendFiles(check.files);
+    if (!check.problems.isEmpty())
+        shell::ShowError(check.problems, QStringLiteral("错误"));
 }
 
 void TWJLBFM::LbButton2Click()

@@ -83,18 +83,11 @@ LaunchCheck CheckLaunch(const QStringList &files)
         else
             lines << QStringLiteral("%1：%2").arg(names::Shown(file), why);
     }
-    // A play-list file plays as the files it names: its entries stand in its
-    // place, those that name no file kept, as in any play list.
+    // A play-list file plays as the files it names, in its place.
     check.files = OpenPlayLists(check.files, &lines);
-    check.problems = ProblemText(lines);
+    if (!lines.isEmpty())
+        check.problems = QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
     return check;
-}
-
-QString ProblemText(const QStringList &lines)
-{
-    if (lines.isEmpty())
-        return {};
-    return QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
 }
 
 QStringList CheckDropped(const QStringList &files, const TMbFm &panel)

@@ -14,8 +14,7 @@ namespace shell {
 
 struct LaunchCheck
 {
-    // What goes on to be played: every name that was not told, in order, a
-    // play-list file's entries in its place.
+    // What goes on to be played: every name that was not told, in order.
     QStringList files;
     // The message for the user: each name that cannot be played and why;
     // empty when every name can be tried.
@@ -23,10 +22,6 @@ struct LaunchCheck
 };
 
 LaunchCheck CheckLaunch(const QStringList &files);
-
-// The message that tells names that cannot be played, from "name：why" lines;
-// empty when there are none.
-QString ProblemText(const QStringList &lines);
 
 // Files dropped on a window: the check's files, its message told as below.
 QStringList CheckDropped(const QStringList &files, const TMbFm &panel);
