@@ -21,6 +21,7 @@
 #include <taglib/trueaudiofile.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 
@@ -272,15 +273,21 @@ Tags Read(const QString &path)
     }
     if (const TagLib::ID3v2::Tag *id3 = id3v2Of(file)) {
         // Each frame decided by its own bytes; where the ID3v2 tag lacks
-        // one, the file's other tags (APE, ID3v1) still name the song.
+        // one, the file's other tags (APE, ID3v1) still name the song. In a
+        // FLAC file its Vorbis comments come first.
+        auto *flac = dynamic_cast<TagLib::FLAC::File *>(file);
+        const TagLib::Tag *before = flac && flac->hasXiphComment() ? flac->xiphComment() : nullptr;
         const struct
         {
             const char *id;
             QString *field;
-        } fields[] = {{"TIT2", &out.title}, {"TPE1", &out.artist}, {"TALB", &out.album}};
+            TagLib::String (TagLib::Tag::*get)() const;
+        } fields[] = {{"TIT2", &out.title, &TagLib::Tag::title},
+                      {"TPE1", &out.artist, &TagLib::Tag::artist},
+                      {"TALB", &out.album, &TagLib::Tag::album}};
         for (const auto &f : fields) {
             const QString value = textFrame(*id3, f.id);
-            if (!value.isEmpty())
+            if (!value.isEmpty() && !(before && !(before->*f.get)().isEmpty()))
                 *f.field = value;
         }
         readSynced(*id3, file, out);

@@ -118,6 +118,22 @@ TEST_F(MediaTags, EachContainersOwnTagsNameTheSong)
     }
 }
 
+TEST_F(MediaTags, InFlacTheVorbisCommentsComeFirstAndId3FillsTheRest)
+{
+    const QString plain = dir.filePath(QStringLiteral("plain.flac"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "sine=duration=1", "-metadata", "title=夜来香", plain}),
+              0);
+    const QString both = dir.filePath(QStringLiteral("both.flac"));
+    ASSERT_TRUE(WriteTagged(both, plain,
+                            Id3v2({TextFrame("TIT2", Latin1, Gbk(QStringLiteral("别的名字"))),
+                                   TextFrame("TALB", Latin1, Gbk(QStringLiteral("老上海")))})));
+    const mediatags::Tags tags = mediatags::Read(both);
+    EXPECT_EQ(tags.title, QStringLiteral("夜来香"));
+    EXPECT_EQ(tags.album, QStringLiteral("老上海"));
+}
+
 TEST_F(MediaTags, SynchronisedLyricsComeAsTimedLines)
 {
     const QStringList words = {QStringLiteral("第一句"), QStringLiteral("第二句"),
