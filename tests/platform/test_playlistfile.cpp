@@ -166,7 +166,7 @@ TEST_F(PlayListFile, AddressesStayAddressesWhereATypedAddressMayGo)
         write("addresses.m3u", "http://127.0.0.1:8080/live.mp3\nHTTPS://example.com/a.ogg\n"
                                "mms://example.com/tv\nrtsp://example.com/cam\n"
                                "fd://0\nav://lavfi:sine\nsmb://host/share/x.mp3\n"
-                               "ftp://example.com/x.mp3\n");
+                               "ftp://example.com/x.mp3\nfile:///tmp/a%00b.mp3\n");
     EXPECT_EQ(
         mci::ReadPlayListFile(list),
         (QStringList{"http://127.0.0.1:8080/live.mp3", "HTTPS://example.com/a.ogg",

@@ -146,9 +146,13 @@ void expand(const QByteArray &bytes, const QString &listPath, int depthLeft, Rea
         if (looksLikeAddress(name)) {
             const QUrl url(name);
             if (url.isLocalFile()) {
-                // A name that is not UTF-8 stays percent-encoded: its bytes are kept.
-                entry = opened(
-                    QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+                // A name that is not UTF-8 stays percent-encoded: its bytes are
+                // kept. No file has a NUL in its name.
+                const QByteArray path =
+                    QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+                if (path.contains('\0'))
+                    continue;
+                entry = opened(path);
             } else {
                 if (isAllowedAddress(name))
                     r.out << name;
