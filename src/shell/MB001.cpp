@@ -7,7 +7,7 @@
 #include "controls/kemjmbkf.h"
 #include "drops.h"
 #include "guard.h"
-#include "launchcheck.h"
+#include "launch.h"
 #include "lossyname.h"
 #include "lyricsclock.h"
 #include "lyricsview.h"

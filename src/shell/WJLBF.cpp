@@ -2,7 +2,7 @@
 
 #include "drops.h"
 #include "guard.h"
-#include "launchcheck.h"
+#include "launch.h"
 #include "lossyname.h"
 #include "opendialog.h"
 #include "playlistfiles.h"
@@ -245,7 +245,7 @@ void TWJLBFM::dragEnterEvent(QDragEnterEvent *event)
 
 void TWJLBFM::dropEvent(QDropEvent *event)
 {
-    const shell::LaunchCheck check = shell::CheckLaunch(shell::LocalFiles(event->mimeData()));
+    const shell::Launch check = shell::CheckLaunch(shell::LocalFiles(event->mimeData()));
     if (check.files.isEmpty() && check.problems.isEmpty())
         return;
     event->acceptProposedAction();

@@ -8,17 +8,15 @@
 #include "drops.h"
 #include "forms.h"
 #include "guard.h"
-#include "launchcheck.h"
+#include "launch.h"
 #include "packs/slider.h"
 #include "platform/desktop/mpris.h"
 #include "platform/desktop/screensaver.h"
 #include "platform/desktop/sessionbus.h"
-#include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
-#include "utilities/KemCDDiskf.h"
+#include "whenidle.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 #include <QUrl>
@@ -55,11 +53,12 @@ QString Url(const QString &fileName)
 
 } // namespace
 
-DesktopLink::DesktopLink(Forms &forms, QObject *parent)
-    : QObject(parent), m_forms(forms), m_refresh(new QTimer(this))
+DesktopLink::DesktopLink(Forms &forms, Launcher &launcher, QObject *parent)
+    : QObject(parent), m_forms(forms), m_launcher(launcher), m_refresh(new QTimer(this))
 {
     m_refresh->setInterval(kRefreshMs);
     connect(m_refresh, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&m_launcher, &Launcher::Ran, this, [this] { Refresh(); });
 }
 
 DesktopLink::~DesktopLink() = default;
@@ -110,7 +109,7 @@ bool DesktopLink::StartBusServices()
     h.openUri = [this](const QString &uri) {
         const QString file = LocalFileOf(QUrl(uri));
         if (!file.isEmpty())
-            Run([this, file] { Open({file}); });
+            Run([this, file] { m_launcher.Open({file}); });
     };
     h.setVolume = [panel](double volume) {
         panel->Slider2()->SetValue(int(std::lround(volume * 255)));
@@ -137,15 +136,10 @@ QString DesktopLink::BusName() const
 
 void DesktopLink::Run(std::function<void()> command)
 {
-    // A medium that is opening keeps the windows painting meanwhile; a
-    // command from outside waits until it has opened.
-    if (m_forms.MbFm()->Opening()) {
-        QTimer::singleShot(
-            100, this, [this, command = std::move(command)]() mutable { Run(std::move(command)); });
-        return;
-    }
-    RunGuarded(command);
-    Refresh();
+    RunWhenIdle(*m_forms.MbFm(), this, [this, command = std::move(command)] {
+        RunGuarded(command);
+        Refresh();
+    });
 }
 
 void DesktopLink::Play()
@@ -173,53 +167,6 @@ void DesktopLink::SeekTo(qint64 units)
     panel->Slider3StopTracking();
     if (m_mpris)
         m_mpris->SignalSeeked();
-}
-
-void DesktopLink::Open(const QStringList &files)
-{
-    Raise();
-    if (files.isEmpty())
-        return;
-    const QString disc = files.size() == 1 ? drives::LaunchedDisc(files.first()) : QString();
-    if (!disc.isEmpty()) {
-        TMbFm *panel = m_forms.MbFm();
-        const TDeviceMode mode = panel->KemMedia1()->Mode();
-        const bool changed = drives::PutDiscFirst(disc);
-        // The disc the player is on already (the disc monitor started it
-        // as it went in) goes on.
-        if (!changed && panel->DiscSource && (mode == dmPlaying || mode == dmPaused))
-            return;
-        // A disc that went in as the first drive is seen by the armed disc
-        // monitor, which starts it by itself.
-        if (changed && panel->KemCDDisk1()->CheckSNChange())
-            return;
-        Run([this] { PlayDisc(); });
-        return;
-    }
-    Run([this, files] { m_forms.MbFm()->AppendAndPlay(files); });
-}
-
-void DesktopLink::OpenLaunched(const QStringList &files)
-{
-    const LaunchCheck check = CheckLaunch(files);
-    Open(check.files);
-    TellLaunchProblems(check, *m_forms.MbFm());
-}
-
-bool DesktopLink::UseLaunchedDisc(const QStringList &files)
-{
-    if (files.size() != 1)
-        return false;
-    const QString disc = drives::LaunchedDisc(files.first());
-    if (disc.isEmpty())
-        return false;
-    drives::PutDiscFirst(disc);
-    return true;
-}
-
-void DesktopLink::PlayDisc()
-{
-    m_forms.MbFm()->KemBUTT1Click();
 }
 
 void DesktopLink::Raise()

@@ -5,13 +5,10 @@
 #include "WJLBF.h"
 #include "XSPFM.h"
 #include "dialogsinfront.h"
-#include "guard.h"
-#include "platform/drives/drives.h"
 #include "platform/windowmanager.h"
 
-#include <QFileInfo>
 #include <QFont>
-#include <QTimer>
+#include <QStringList>
 
 Forms::Forms()
 {
@@ -46,33 +43,6 @@ Forms::~Forms()
 void Forms::Show()
 {
     m_xspf->show();
-}
-
-void Forms::OpenFiles(const QStringList &files)
-{
-    if (files.isEmpty())
-        return;
-    TMbFm *panel = m_mbFm.get();
-    if (files.size() == 1 && IsDiscImage(files.first())) {
-        QTimer::singleShot(0, panel, shell::guarded([panel] { panel->KemBUTT1Click(); }));
-        return;
-    }
-    if (files.size() == 1) {
-        // A path on a drive letter ("d:\MPEGAV\AVSEQ01.DAT") stands as it is.
-        const QString first = drives::HasDriveLetter(files.first())
-                                  ? files.first()
-                                  : QFileInfo(files.first()).absoluteFilePath();
-        QTimer::singleShot(0, panel, shell::guarded([panel, first] { panel->PlayFile(first); }));
-        return;
-    }
-    QTimer::singleShot(0, panel, shell::guarded([panel, files] { panel->AppendAndPlay(files); }));
-}
-
-bool Forms::IsDiscImage(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return (suffix == QLatin1String("cue") || suffix == QLatin1String("iso")) &&
-           QFileInfo(path).isFile();
 }
 
 void Forms::InstallFontSubstitutes()

@@ -1,8 +1,6 @@
 // The program's windows, created in start-up order and living for the whole run.
 #pragma once
 
-#include <QStringList>
-
 #include <memory>
 
 class Txspf;
@@ -28,12 +26,8 @@ public:
 
     // Shows the main window; its first show places and shows the control panel.
     void Show();
-    // Files named on the command line, played once the windows are shown.
-    void OpenFiles(const QStringList &files);
 
     static void InstallFontSubstitutes();
-    // A .cue or .iso file: played as a disc, not as a file.
-    static bool IsDiscImage(const QString &path);
 
 private:
     // Watches the windows for as long as any of them lives.

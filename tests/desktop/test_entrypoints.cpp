@@ -11,6 +11,7 @@
 #include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/launch.h"
 #include "support/discimages.h"
 #include "support/media.h"
 #include "support/modal.h"
@@ -115,9 +116,7 @@ protected:
         ASSERT_TRUE(link.StartBusServices());
         server = std::make_unique<singleinstance::Instance>(singleinstance::SocketPath());
         ASSERT_TRUE(server->Listen());
-        QObject::connect(
-            server.get(), &singleinstance::Instance::Requested, &link,
-            [this](const QStringList &files) { link.OpenLaunched(files); }, Qt::QueuedConnection);
+        launcher.Listen(*server);
         forms.Show();
         // A list to keep: one entry before any input arrives.
         forms.WJLBFM()->AppendFiles({testmedia::path("blue.avi")});
@@ -283,7 +282,8 @@ protected:
     QTemporaryDir runtime, dir;
     QStringList errors;
     Forms forms;
-    shell::DesktopLink link{forms};
+    shell::Launcher launcher{forms};
+    shell::DesktopLink link{forms, launcher};
     std::unique_ptr<singleinstance::Instance> server;
     BusClient client;
 };
@@ -339,7 +339,7 @@ TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
         QStringList names;
         for (const QByteArray &p : paths)
             names << QFile::decodeName(p);
-        link.OpenLaunched(names);
+        launcher.OpenLaunched(names);
     }
     TKemMedia *media = forms.MbFm()->KemMedia1();
     ASSERT_TRUE(

@@ -8,6 +8,7 @@
 #include "shell/WJLBF.h"
 #include "shell/XSPFM.h"
 #include "shell/desktop.h"
+#include "shell/launch.h"
 #include "shell/panelfixture.h"
 #include "support/media.h"
 #include "support/tagbytes.h"
@@ -47,7 +48,8 @@ protected:
     int selected() { return forms.WJLBFM()->ItemIndex(); }
 
     QStringList files;
-    shell::DesktopLink link{forms};
+    shell::Launcher launcher{forms};
+    shell::DesktopLink link{forms, launcher};
     BusClient client;
 };
 

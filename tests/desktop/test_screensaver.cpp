@@ -6,6 +6,7 @@
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
 #include "shell/desktop.h"
+#include "shell/launch.h"
 #include "shell/panelfixture.h"
 
 #include <memory>
@@ -75,7 +76,8 @@ protected:
     }
     BusClient client;
     FakeScreenSaver saver;
-    shell::DesktopLink link{forms};
+    shell::Launcher launcher{forms};
+    shell::DesktopLink link{forms, launcher};
 };
 
 TEST_F(PlayerInhibit, HeldWhileAVideoPlays)

@@ -228,23 +228,6 @@ TEST_F(DiscTest, TheFirstCdRomDriveFromCIsChosen)
     EXPECT_FALSE(f.MbFm()->KemCDDisk1()->CheckSNChange());
 }
 
-TEST_F(DiscTest, OnTheCommandLineADrivePathPlaysAsItIsAndADiscImagePlaysTheDisc)
-{
-    drives::ScopedTable table({{'d', {drives::dtCdRom, disc({"MPEGAV/AVSEQ01.DAT"})}}});
-    forms.OpenFiles({QStringLiteral("d:\\mpegav\\avseq01.dat")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mci.last(MCI_PLAY) != nullptr; }, 2000));
-    EXPECT_EQ(lastOpened(), "d:\\mpegav\\avseq01.dat");
-    EXPECT_FALSE(panel()->DiscSource);
-
-    // The image itself stands in for the drive (the program's entry does
-    // that); here it only has to exist to be taken for a disc.
-    mci.clearLog();
-    forms.OpenFiles({file(QStringLiteral("disc.CUE"))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mci.last(MCI_PLAY) != nullptr; }, 2000));
-    EXPECT_TRUE(panel()->DiscSource);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("AVSEQ01.DAT")});
-}
-
 QStringList doorLog;
 void captureDoor(QtMsgType, const QMessageLogContext &context, const QString &text)
 {

@@ -169,15 +169,6 @@ TEST_F(ControlPanelTest, PowerKeyOnAStoppedDeviceOnlyCloses)
     EXPECT_EQ(mci.calls(MCI_CLOSE).size(), 1u);
 }
 
-TEST_F(ControlPanelTest, AFileNamedOnTheCommandLinePlaysOnceTheLoopRuns)
-{
-    const QString path = file(QStringLiteral("cli.avi"));
-    forms.OpenFiles({path});
-    EXPECT_EQ(mci.last(MCI_OPEN), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mci.last(MCI_PLAY) != nullptr; }, 2000));
-    EXPECT_EQ(mci.last(MCI_OPEN)->element, path.toStdString());
-}
-
 TEST_F(ControlPanelTest, ShowingTheControlPanelFitsAnOpenVideoToTheDisplayPanel)
 {
     forms.MbFm()->PlayFile(file(QStringLiteral("a.avi")));

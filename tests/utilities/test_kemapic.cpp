@@ -1,7 +1,7 @@
 // The system-information component: its formatting rules on a fake source,
 // and its answers on this machine against what the shell's own tools say.
 #include "platform/drives/drives.h"
-#include "platform/sysinfo/fakesource.h"
+#include "support/fakesysinfo.h"
 #include "utilities/KemAPIF.h"
 
 #include <QDir>

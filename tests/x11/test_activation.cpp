@@ -12,7 +12,7 @@
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "support/media.h"
-#include "x11/windowmanager.h"
+#include "x11/formsonx.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -29,54 +29,17 @@ using namespace x11test;
 
 namespace {
 
-bool IsRed(QRgb c)
-{
-    return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
-}
-
-QRgb ScreenPixel(QPoint p)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(p);
-}
-
-enum class Manager { Openbox, None };
-
-class ActiveWindows : public ::testing::TestWithParam<Manager>
+class ActiveWindows : public FormsOnX<::testing::TestWithParam<Manager>>
 {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
-            GTEST_SKIP() << "needs an X server with xdotool and xprop";
-        if (GetParam() == Manager::Openbox) {
-            if (!WindowManagerRunning() && !HaveTools({"openbox"}))
-                GTEST_SKIP() << "no window manager, and openbox is not installed";
-            ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
-        } else if (WindowManagerRunning()) {
-            GTEST_SKIP() << "a window manager is running";
-        }
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-        platform::ResetCursorCounter();
-        forms = std::make_unique<Forms>();
-        forms->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(display()));
+        ShowUnder(GetParam(), {"xdotool", "xprop"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         panel()->PlayFile(testmedia::path("red.avi")); // all red
         ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     }
-    void TearDown() override
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (forms)
-            forms->xspf()->FormClose();
-        forms.reset();
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-        platform::ResetCursorCounter();
-    }
-    TMbFm *panel() { return forms->MbFm(); }
-    Txspf *display() { return forms->xspf(); }
-    TMaxFm *fullScreen() { return forms->MaxFm(); }
 
     // The command menu of the picture, by a real right click on it.
     bool ChooseOnPicture(const QStringList &path)
@@ -95,10 +58,6 @@ protected:
                    display()->isVisible() && panel()->isVisible();
         });
     }
-
-    Openbox m_wm;
-    std::unique_ptr<Forms> forms;
-    QStringList errors;
 };
 
 TEST_P(ActiveWindows, EscLeavesFullScreenAndTheBandTypedOnTheirWindow)
@@ -223,8 +182,6 @@ TEST_P(ActiveWindows, ThePlayListAndTheQueryDialogTakeTheKeyboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ActiveWindows,
-                         ::testing::Values(Manager::Openbox, Manager::None), [](const auto &param) {
-                             return param.param == Manager::Openbox ? "Openbox" : "NoManager";
-                         });
+                         ::testing::Values(Manager::Openbox, Manager::None), ManagerName);
 
 } // namespace

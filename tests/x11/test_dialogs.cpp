@@ -11,7 +11,7 @@
 #include "shell/forms.h"
 #include "shell/guard.h"
 #include "support/media.h"
-#include "x11/windowmanager.h"
+#include "x11/formsonx.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,19 +28,6 @@
 using namespace x11test;
 
 namespace {
-
-bool IsRed(QRgb c)
-{
-    return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
-}
-
-QRgb ScreenPixel(QPoint p)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, p.x(), p.y(), 1, 1)
-        .toImage()
-        .pixel(0, 0);
-}
 
 // What a dialog met, judged from inside its own loop.
 struct Visit
@@ -83,44 +70,17 @@ Visit VisitDialog(const std::function<void()> &open, const QWidget *cover,
     return *visit;
 }
 
-enum class Manager { Openbox, None };
-
-class Dialogs : public ::testing::TestWithParam<Manager>
+class Dialogs : public FormsOnX<::testing::TestWithParam<Manager>>
 {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xwininfo"}))
-            GTEST_SKIP() << "needs an X server with xdotool and xwininfo";
-        if (GetParam() == Manager::Openbox) {
-            if (!WindowManagerRunning() && !HaveTools({"openbox"}))
-                GTEST_SKIP() << "no window manager, and openbox is not installed";
-            ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
-        } else if (WindowManagerRunning()) {
-            GTEST_SKIP() << "a window manager is running";
-        }
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-        platform::ResetCursorCounter();
-        forms = std::make_unique<Forms>();
-        forms->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(display()));
+        ShowUnder(GetParam(), {"xdotool", "xwininfo"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         panel()->PlayFile(testmedia::path("red.avi")); // all red
         ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     }
-    void TearDown() override
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (forms)
-            forms->xspf()->FormClose();
-        forms.reset();
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-        platform::ResetCursorCounter();
-    }
-    TMbFm *panel() { return forms->MbFm(); }
-    Txspf *display() { return forms->xspf(); }
-    TMaxFm *fullScreen() { return forms->MaxFm(); }
 
     bool Active(const QWidget *w)
     {
@@ -138,10 +98,6 @@ protected:
             Choose(path);
         };
     }
-
-    Openbox m_wm;
-    std::unique_ptr<Forms> forms;
-    QStringList errors;
 };
 
 const QList<QStringList> kDialogs = {
@@ -214,8 +170,6 @@ TEST_P(Dialogs, InFullScreenEachDialogIsInFrontAndEscThenEndsFullScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, Dialogs, ::testing::Values(Manager::Openbox, Manager::None),
-                         [](const auto &param) {
-                             return param.param == Manager::Openbox ? "Openbox" : "NoManager";
-                         });
+                         ManagerName);
 
 } // namespace

@@ -10,11 +10,11 @@
 #include "shell/Maxf.h"
 #include "shell/WJLBF.h"
 #include "shell/XSPFM.h"
-#include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/guard.h"
+#include "shell/launch.h"
 #include "support/media.h"
-#include "x11/windowmanager.h"
+#include "x11/formsonx.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -42,35 +42,10 @@ void ClosePopup()
     WaitFor([] { return !QApplication::activePopupWidget(); });
 }
 
-class WindowSet : public ::testing::Test
+class WindowSet : public FormsOnX<::testing::Test>
 {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != "xcb" || !HaveTools({"xdotool", "xprop"}))
-            GTEST_SKIP() << "needs an X server with xdotool and xprop";
-        if (!WindowManagerRunning() && !HaveTools({"openbox"}))
-            GTEST_SKIP() << "no window manager, and openbox is not installed";
-        ASSERT_TRUE(m_wm.Start()) << "openbox did not start";
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-        platform::ResetCursorCounter();
-        forms = std::make_unique<Forms>();
-        forms->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(display()));
-    }
-    void TearDown() override
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (forms)
-            forms->xspf()->FormClose();
-        forms.reset();
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-        platform::ResetCursorCounter();
-    }
-    TMbFm *panel() { return forms->MbFm(); }
-    Txspf *display() { return forms->xspf(); }
+    void SetUp() override { ShowUnder(Manager::Openbox, {"xdotool", "xprop"}); }
 
     // Active for the toolkit and for the window manager, whose key bindings
     // act on the window it made active.
@@ -98,10 +73,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return counter.closes > 0; }, 5000)) << "no close came";
         panel()->removeEventFilter(&counter);
     }
-
-    Openbox m_wm;
-    std::unique_ptr<Forms> forms;
-    QStringList errors;
 };
 
 TEST_F(WindowSet, ClosingThePanelHidesItAsHidePanelDoesSoTheScreenCannotBeHiddenToo)
@@ -194,14 +165,12 @@ protected:
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         instance = std::make_unique<singleinstance::Instance>(singleinstance::SocketPath());
         ASSERT_EQ(instance->Start({}), singleinstance::Instance::Serving);
-        desktop = std::make_unique<shell::DesktopLink>(*forms);
-        QObject::connect(
-            instance.get(), &singleinstance::Instance::Requested, desktop.get(),
-            [this](const QStringList &files) { desktop->Open(files); }, Qt::QueuedConnection);
+        launcher = std::make_unique<shell::Launcher>(*forms);
+        launcher->Listen(*instance);
     }
     void TearDown() override
     {
-        desktop.reset();
+        launcher.reset();
         instance.reset();
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
         WindowSet::TearDown();
@@ -222,7 +191,7 @@ protected:
     QTemporaryDir runtime;
     QByteArray previousRuntime;
     std::unique_ptr<singleinstance::Instance> instance;
-    std::unique_ptr<shell::DesktopLink> desktop;
+    std::unique_ptr<shell::Launcher> launcher;
 };
 
 TEST_F(SecondLaunch, BringsBackAClosedPanelAndAMinimisedOrHiddenScreen)

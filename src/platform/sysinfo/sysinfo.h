@@ -3,7 +3,7 @@
 // the machine; the call-shaped functions below put its answers into the
 // caller's records and buffers with the usual buffer rules, so the limits are
 // the same whichever source is in place. Tests put a fake source
-// (fakesource.h) in place with ScopedSource.
+// (tests/support/fakesysinfo.h) in place with ScopedSource.
 #pragma once
 
 #include <QByteArray>

@@ -13,13 +13,13 @@
 
 namespace {
 
-class LayoutTest : public PanelFixture
+class ClickTargets : public PanelFixture
 {
 protected:
-    LayoutTest() : PanelFixture(1000) {}
+    ClickTargets() : PanelFixture(1000) {}
 };
 
-TEST_F(LayoutTest, KeysThatOtherProgramsClickSitWhereTheyLook)
+TEST_F(ClickTargets, KeysThatOtherProgramsClickSitWhereTheyLook)
 {
     TMbFm *panel = forms.MbFm();
     struct Case
@@ -40,7 +40,7 @@ TEST_F(LayoutTest, KeysThatOtherProgramsClickSitWhereTheyLook)
     }
 }
 
-TEST_F(LayoutTest, TheVideoPanelSitsWhereTheEndToEndTestsLook)
+TEST_F(ClickTargets, TheVideoPanelSitsWhereTheEndToEndTestsLook)
 {
     forms.Show();
     QFrame *panel5 = forms.xspf()->Panel5();

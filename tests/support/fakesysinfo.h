@@ -1,8 +1,8 @@
-// A source that answers what its fields say, for tests. Put it in place with
+// A machine-facts source that answers what its fields say. Put it in place with
 // ScopedSource.
 #pragma once
 
-#include "sysinfo.h"
+#include "platform/sysinfo/sysinfo.h"
 
 namespace sysinfo {
 
