@@ -106,9 +106,8 @@ QString Shown(const QString &path)
     return parts.join(u'/');
 }
 
-QString Beside(const QString &path, QByteArrayView suffix)
+QByteArray RealBytes(const QString &path)
 {
-    // The folder the file really lies in: an alias points there.
     QByteArray real = QFile::encodeName(path);
     const QString root = aliasRoot();
     if (!root.isEmpty() && path.startsWith(root)) {
@@ -117,6 +116,13 @@ QString Beside(const QString &path, QByteArrayView suffix)
         if (n > 0)
             real = QByteArray(target, n);
     }
+    return real;
+}
+
+QString Beside(const QString &path, QByteArrayView suffix)
+{
+    // The folder the file really lies in: an alias points there.
+    const QByteArray real = RealBytes(path);
     const qsizetype slash = real.lastIndexOf('/');
     const QByteArray folder =
         slash < 0 ? QByteArray(".") : real.left(std::max<qsizetype>(slash, 1));

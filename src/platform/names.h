@@ -19,6 +19,10 @@ QString FromBytes(const QByteArray &path);
 // GB18030 (which covers GBK) where not. Any other path is shown as it stands.
 QString Shown(const QString &path);
 
+// The bytes of the path a name stands for: an alias's target, or the name
+// itself encoded.
+QByteArray RealBytes(const QString &path);
+
 // The file beside path (a path or an alias FromBytes made) named as it is up
 // to its last "." and then suffix, in any letter case; an exact name wins over
 // one that differs in case. Given as FromBytes gives a name (an alias where

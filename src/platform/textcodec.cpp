@@ -140,7 +140,10 @@ QByteArray Detect(const QByteArray &bytes)
         return "UTF-16BE";
     if (isUtf8(bytes))
         return "UTF-8";
-    const QByteArray guess = detector(bytes);
+    // The bytes are not UTF-8, whatever a detector unsure of a few bytes says.
+    QByteArray guess = detector(bytes);
+    if (guess == "UTF-8")
+        guess.clear();
     if (!guess.isEmpty() && !singleByte(guess))
         return guess;
     // Unsure: Chinese, where the bytes read as common Chinese.

@@ -20,7 +20,9 @@
 #include "packs/volumecontrol.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/mediasource.h"
 #include "platform/windowmanager.h"
+#include "playlistfiles.h"
 #include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
@@ -330,6 +332,10 @@ void TMbFm::FormShow()
 
 bool TMbFm::FileThere(const QString &fileName)
 {
+    // An address a play-list file gave is there as far as the player can
+    // tell; the device says whether it answers.
+    if (mci::looksLikeAddress(fileName))
+        return mci::isAllowedAddress(fileName);
     return drives::FileExists(fileName) && !drives::DirectoryExists(fileName);
 }
 
@@ -340,7 +346,7 @@ void TMbFm::PlayFile(const QString &fileName)
     const QString ext = upperExtension(fileName);
     m_kemMedia1->SetDeviceType(ext == QLatin1String(".DAT") ? dtVCD : dtAutoSelect);
     m_kemMedia1->SetFileName(fileName);
-    m_lyrics->Clear();
+    ForgetSong();
     m_cued.clear(); // the device it was cued in closes
     if (!OpenMedium())
         return;
@@ -354,17 +360,37 @@ void TMbFm::FollowMedium(const QString &fileName)
         FitVideoToView();
     m_slider3->SetMaxValue(m_kemMedia1->Length());
     StartStatusTimer();
-    ShowLyrics(fileName);
+    ShowSong(fileName);
 }
 
-void TMbFm::ShowLyrics(const QString &fileName)
+void TMbFm::ShowSong(const QString &fileName)
 {
+    const mediatags::Tags tags = mediatags::Read(fileName);
+    lyrics::Lyrics words;
     // A picture is never covered.
-    if (m_kemMedia1->HasVideo())
-        return;
-    const QString lrc = lyrics::FindBeside(fileName);
-    if (!lrc.isEmpty())
-        m_lyrics->Load(fileName, lyrics::ReadFile(lrc));
+    if (!m_kemMedia1->HasVideo()) {
+        const QString lrc = lyrics::FindBeside(fileName);
+        words = lrc.isEmpty() ? lyrics::FromTags(tags) : lyrics::ReadFile(lrc);
+    }
+    m_song = shell::NameOf(fileName, tags, words);
+    m_songFile = fileName;
+    if (m_display)
+        m_display->setWindowTitle(shell::WindowTitle(m_song));
+    // Before the first line the lyrics show the name everything else shows.
+    words.title = m_song.title;
+    words.artist = m_song.artist;
+    words.album = m_song.album;
+    if (!words.isEmpty())
+        m_lyrics->Load(fileName, std::move(words));
+}
+
+void TMbFm::ForgetSong()
+{
+    m_lyrics->Clear();
+    m_song = {};
+    m_songFile.clear();
+    if (m_display)
+        m_display->setWindowTitle(shell::WindowTitle(m_song));
 }
 
 void TMbFm::FitVideoToView()
@@ -379,8 +405,15 @@ void TMbFm::FitVideoToView()
 void TMbFm::N2Click()
 {
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
-    if (!chosen.isEmpty() && !shell::FilterLossyNames({chosen}).isEmpty())
-        PlayFile(QFileInfo(chosen).absoluteFilePath());
+    if (chosen.isEmpty() || shell::FilterLossyNames({chosen}).isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // A play-list file's name typed into the dialog plays as a list of files does.
+    if (shell::NamesPlayList({path})) {
+        AppendAndPlay(shell::CheckDropped({path}, *this));
+        return;
+    }
+    PlayFile(path);
 }
 
 void TMbFm::N4Click()

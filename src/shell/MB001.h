@@ -4,6 +4,7 @@
 #include "docking.h"
 #include "listrules.h"
 #include "media/KemMEDIAP.h"
+#include "songname.h"
 #include "utilities/KemAPIF.h"
 
 #include <QString>
@@ -108,6 +109,10 @@ public:
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     // The lyrics of the sound file playing, and the line sung now.
     const shell::LyricsClock *Lyrics() const { return m_lyrics; }
+    // The name of the medium PlayFile opened last (SongFile()), from its
+    // disc's text, its tags or its lyrics.
+    const shell::SongName &Song() const { return m_song; }
+    QString SongFile() const { return m_songFile; }
     QMenu *PopupMenu1() const { return m_popupMenu1; }
     TKemQUFm *KemQUFm1() const { return m_kemQUFm1; }
     const TKemAPIC *KemAPIC1() const { return &m_kemAPIC1; }
@@ -176,8 +181,11 @@ private:
     void BuildOtherMenus();
     // Fits the picture to the view that is checked, as every medium is shown.
     void FitVideoToView();
-    // A sound file's lyrics, when a lyrics file lies beside it.
-    void ShowLyrics(const QString &fileName);
+    // A medium's name and, for a sound file, its lyrics: a lyrics file
+    // beside it, else those stored in it.
+    void ShowSong(const QString &fileName);
+    // The medium is gone: no lyrics, no name.
+    void ForgetSong();
     // Opens the medium named by the device's fields. While the engine waits
     // long (a slow address), the windows keep painting and only the power key
     // takes input. False when the open was given up because the program is
@@ -190,7 +198,8 @@ private:
     void ListDiscFolder(const QString &folder, const QString &patterns);
     void SetDiscDisplay(bool open);
     void ShowChannelState();
-    // A file there to play, with or without a drive letter.
+    // A file there to play, with or without a drive letter, or an address
+    // that may be played.
     static bool FileThere(const QString &fileName);
     docking::PanelDrag DragState();
     int DisplayBottom() const;
@@ -249,6 +258,8 @@ private:
     TKemMedia *m_kemMedia1 = nullptr;
     shell::LyricsClock *m_lyrics = nullptr;
     QString m_cued; // the item cued in the device to follow the one playing
+    shell::SongName m_song;
+    QString m_songFile;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
     TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it

@@ -4,7 +4,6 @@
 
 #include "controls/KemBUTTFT.h"
 #include "inputhold.h"
-#include "lyricsclock.h"
 #include "platform/mci/mci.h"
 #include "utilities/KemQUFm.h"
 
@@ -36,7 +35,7 @@ void TMbFm::N10Click()
     // The address goes to the device as typed; the play list and the disc
     // fields are left as they were.
     m_kemMedia1->Close();
-    m_lyrics->Clear();
+    ForgetSong();
     m_kemMedia1->SetDeviceType(dtAutoSelect);
     m_kemMedia1->SetFileName(answer);
     if (!OpenMedium())

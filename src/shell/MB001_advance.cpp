@@ -76,7 +76,7 @@ void TMbFm::CueEnded(TNotifyResult result)
         // An unplayable entry stops list play, as its failed open would.
         AutoAdvance = false;
         m_kemMedia1->Close();
-        m_lyrics->Clear();
+        ForgetSong();
         return;
     }
     if (!moved || CurrentFile != cued) {
@@ -92,7 +92,7 @@ void TMbFm::CueEnded(TNotifyResult result)
         return;
     }
     m_kemMedia1->SetFileName(CurrentFile);
-    m_lyrics->Clear();
+    ForgetSong();
     FollowMedium(CurrentFile);
     ShowPosition();
     CueNextItem();

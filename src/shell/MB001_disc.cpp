@@ -7,7 +7,6 @@
 #include "controls/kemjmbkf.h"
 #include "disclayout.h"
 #include "guard.h"
-#include "lyricsclock.h"
 #include "packs/aalabel.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
@@ -138,7 +137,7 @@ void TMbFm::KemBUTTT2Click()
 {
     if (DoorClosed) {
         m_kemMedia1->Close();
-        m_lyrics->Clear();
+        ForgetSong();
         mciSendString("set cdaudio door open");
         SetDiscDisplay(true);
         DoorClosed = false;

@@ -112,7 +112,7 @@ void TMbFm::KemBUTT4Click()
     m_timer1->stop();
     m_statusTimer->stop();
     m_kemMedia1->Close();
-    m_lyrics->Clear();
+    ForgetSong();
 }
 
 void TMbFm::PlayAdjacent(bool (TMbFm::*advance)())

@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "platform/cursor.h"
 #include "platform/windowmanager.h"
+#include "product.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -15,7 +16,7 @@
 
 TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
+    setWindowTitle(QString::fromUtf8(shell::kProductTitle));
     windowmanager::SetSkipTaskbar(this);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);

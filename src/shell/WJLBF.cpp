@@ -5,9 +5,11 @@
 #include "launch.h"
 #include "lossyname.h"
 #include "opendialog.h"
+#include "playlistfiles.h"
 
 #include "controls/kemjmbkf.h"
 #include "packs/lbbutton.h"
+#include "platform/mci/mediasource.h"
 #include "platform/names.h"
 #include "platform/windowmanager.h"
 
@@ -162,7 +164,9 @@ void TWJLBFM::AppendFiles(const QStringList &files)
     if (files.isEmpty())
         return;
     for (const QString &file : files) {
-        auto *item = new QListWidgetItem(QFileInfo(file).absoluteFilePath(), m_listBox1);
+        // An address (from a play-list file) stays as it is written.
+        auto *item = new QListWidgetItem(
+            mci::looksLikeAddress(file) ? file : QFileInfo(file).absoluteFilePath(), m_listBox1);
         item->setData(Qt::AccessibleTextRole, names::Shown(item->text()));
     }
     if (ItemIndex() < 0)
@@ -188,7 +192,16 @@ QStringList TWJLBFM::RunOD()
 
 void TWJLBFM::LbButton1Click()
 {
-    AppendFiles(shell::FilterLossyNames(m_chooser ? m_chooser(this) : RunOD()));
+    const QStringList chosen = shell::FilterLossyNames(m_chooser ? m_chooser(this) : RunOD());
+    if (!shell::NamesPlayList(chosen)) {
+        AppendFiles(chosen);
+        return;
+    }
+    // A play-list file chosen (or its name typed) adds its entries, as a drop does.
+    const auto check = shell::CheckLaunch(chosen);
+    AppendFiles(check.files);
+    if (!check.problems.isEmpty())
+        shell::ShowError(check.problems, QStringLiteral("错误"));
 }
 
 void TWJLBFM::LbButton2Click()

@@ -37,8 +37,8 @@ public:
     void SetItemIndex(int index);
 
     // Appends full paths (relative names resolve against the current
-    // directory) and selects entry 0 when nothing was selected. An empty list
-    // changes nothing.
+    // directory; addresses stay as they are) and selects entry 0 when nothing
+    // was selected. An empty list changes nothing.
     void AppendFiles(const QStringList &files);
 
     // Replaces the add-files dialog (tests use it so no real dialog opens);

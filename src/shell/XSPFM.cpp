@@ -8,6 +8,7 @@
 #include "drops.h"
 #include "guard.h"
 #include "packs/aalabel.h"
+#include "product.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ constexpr QSize kLoadSize(600, 455);
 Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     // The program's one entry in the task bar: the other windows stay out of it.
-    setWindowTitle(QStringLiteral("Zantor媒体播放器（3.0版）"));
+    setWindowTitle(QString::fromUtf8(shell::kProductTitle));
     setPalette(QPalette(QColor(192, 192, 192))); // silver
     setAutoFillBackground(true);
     resize(kLoadSize);

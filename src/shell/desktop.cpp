@@ -9,12 +9,10 @@
 #include "forms.h"
 #include "guard.h"
 #include "launch.h"
-#include "lyricsclock.h"
 #include "packs/slider.h"
 #include "platform/desktop/mpris.h"
 #include "platform/desktop/screensaver.h"
 #include "platform/desktop/sessionbus.h"
-#include "platform/drives/audiodisc.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
 #include "whenidle.h"
@@ -197,23 +195,14 @@ mpris::Status DesktopLink::Status()
     s.track = m_track;
     s.title = Title(m_lastFile);
     s.url = Url(m_lastFile);
-    // An audio CD's track is named by the disc's CD-Text.
-    const drives::TrackText text = drives::CdaTrackText(m_lastFile);
-    if (!text.title.isEmpty())
-        s.title = text.title;
-    s.artist = text.performer;
-    s.album = text.album;
-    // A song's lyrics file names it where nothing else does.
-    const LyricsClock *lyrics = panel->Lyrics();
-    if (!m_lastFile.isEmpty() && lyrics->MediaFile() == m_lastFile) {
-        const lyrics::Lyrics &song = lyrics->Lyrics();
-        if (text.title.isEmpty() && !song.title.isEmpty())
-            s.title = song.title;
-        if (s.artist.isEmpty())
-            s.artist = song.artist;
-        if (s.album.isEmpty())
-            s.album = song.album;
-    }
+    // Named by the disc's CD-Text, the file's tags or its lyrics, as far as
+    // they name it; a device opened other than by PlayFile by its disc alone.
+    const SongName song =
+        panel->SongFile() == m_lastFile ? panel->Song() : NameOf(m_lastFile, {}, {});
+    if (!song.title.isEmpty())
+        s.title = song.title;
+    s.artist = song.artist;
+    s.album = song.album;
     s.playback = mode == dmPlaying  ? mpris::Status::Playing
                  : mode == dmPaused ? mpris::Status::Paused
                                     : mpris::Status::Stopped;

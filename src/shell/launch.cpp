@@ -8,6 +8,7 @@
 #include "platform/drives/disc.h"
 #include "platform/drives/drives.h"
 #include "platform/names.h"
+#include "playlistfiles.h"
 #include "utilities/KemCDDiskf.h"
 #include "whenidle.h"
 
@@ -94,6 +95,8 @@ Launch CheckLaunch(const QStringList &names)
         else
             lines << QStringLiteral("%1：%2").arg(names::Shown(name), why);
     }
+    // A play-list file plays as the files it names, in its place.
+    launch.files = OpenPlayLists(launch.files, &lines);
     if (!lines.isEmpty())
         launch.problems = QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
     // Decided again on what goes on to be played, when the check left names out.

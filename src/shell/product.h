@@ -7,4 +7,7 @@ namespace shell {
 // the status display.
 inline constexpr char kProductPage[] = "https://zantor.example/";
 
+// The program's title (UTF-8): the display screen's and the full-screen window's.
+inline constexpr char kProductTitle[] = "Zantor媒体播放器（3.0版）";
+
 } // namespace shell

@@ -206,6 +206,29 @@ Lyrics ReadFile(const QString &path)
     return Parse(bytes);
 }
 
+Lyrics FromTags(const mediatags::Tags &tags)
+{
+    Lyrics out;
+    if (!tags.syncedLyrics.empty()) {
+        for (const mediatags::TimedText &line : tags.syncedLyrics) {
+            if (out.lines.size() >= kMaxLines)
+                break;
+            out.lines.push_back({line.timeMs, line.text.left(kMaxTextChars)});
+        }
+        std::stable_sort(out.lines.begin(), out.lines.end(),
+                         [](const Line &a, const Line &b) { return a.timeMs < b.timeMs; });
+    } else if (!tags.lyricsText.isEmpty()) {
+        out = Parse(tags.lyricsText.toUtf8());
+    }
+    if (!tags.title.isEmpty())
+        out.title = tags.title.left(kMaxTextChars);
+    if (!tags.artist.isEmpty())
+        out.artist = tags.artist.left(kMaxTextChars);
+    if (!tags.album.isEmpty())
+        out.album = tags.album.left(kMaxTextChars);
+    return out;
+}
+
 int LineAt(const Lyrics &lyrics, qint64 positionMs)
 {
     const qint64 t = positionMs + lyrics.offsetMs;

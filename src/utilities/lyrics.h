@@ -3,6 +3,8 @@
 // song, and an offset. Read as plain data; the windows decide how to show it.
 #pragma once
 
+#include "platform/mediatags.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -45,6 +47,12 @@ QString FindBeside(const QString &mediaPath);
 // Reads at most kMaxBytes of a lyrics file (cut at a line end); nothing from
 // what is not a plain file.
 Lyrics ReadFile(const QString &path);
+
+// The lyrics a song carries in its tags: its synchronised lines, or else
+// lyrics text holding time tags, read as a lyrics file's text is. Text
+// without time tags gives none: it cannot follow the song. The tags' title,
+// artist and album name the song.
+Lyrics FromTags(const mediatags::Tags &tags);
 
 // The line to show at a play position: the last whose time has come, -1
 // before the first.

@@ -6,10 +6,12 @@
 #include "platform/drives/drives.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
+#include "shell/XSPFM.h"
 #include "shell/desktop.h"
 #include "shell/launch.h"
 #include "shell/panelfixture.h"
 #include "support/media.h"
+#include "support/tagbytes.h"
 
 #include <QDBusObjectPath>
 #include <QFile>
@@ -170,6 +172,51 @@ TEST_F(Mpris, ASongIsNamedByTheTagsOfItsLyricsFile)
     meta = client.metadata();
     EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("b.mpg"));
     EXPECT_FALSE(meta.contains(QStringLiteral("xesam:artist")));
+}
+
+// Old Chinese tools wrote GBK into ID3 frames that say they are Latin-1.
+TEST_F(Mpris, ASongsOwnTagsNameItInGbkTooAndItsLyricsFileFillsTheRest)
+{
+    using namespace tagbytes;
+    mci.setDevCaps(MCI_GETDEVCAPS_HAS_VIDEO, 0);
+    QStringEncoder gbk("GB18030");
+    const auto latin1 = [&gbk](const char(&id)[5], const QString &text) {
+        return TextFrame(id, Latin1, gbk.encode(text));
+    };
+    const QString tagged = dir.filePath(QStringLiteral("tagged.mp3"));
+    ASSERT_TRUE(WriteTagged(
+        tagged, testmedia::path("tone.mp3"),
+        Id3v2({latin1("TIT2", QStringLiteral("月亮代表我的心")),
+               latin1("TPE1", QStringLiteral("邓丽君")), latin1("TALB", QStringLiteral("经典"))})));
+    // Tags that give a title only, and a lyrics file that names it otherwise.
+    const QString titled = dir.filePath(QStringLiteral("titled.mp3"));
+    ASSERT_TRUE(WriteTagged(titled, testmedia::path("tone.mp3"),
+                            Id3v2({latin1("TIT2", QStringLiteral("甜蜜蜜"))})));
+    QFile lrc(dir.filePath(QStringLiteral("titled.lrc")));
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write(gbk.encode(QStringLiteral("[ti:别的名字]\n[ar:歌手]\n[al:专辑]\n[00:01.00]x\n")));
+    lrc.close();
+
+    const struct
+    {
+        QString file, title, artist, album, window;
+    } cases[] = {
+        {tagged, QStringLiteral("月亮代表我的心"), QStringLiteral("邓丽君"), QStringLiteral("经典"),
+         QStringLiteral("月亮代表我的心 - 邓丽君 - Zantor媒体播放器（3.0版）")},
+        {titled, QStringLiteral("甜蜜蜜"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+         QStringLiteral("甜蜜蜜 - 歌手 - Zantor媒体播放器（3.0版）")},
+        {files[1], QStringLiteral("b.mpg"), {}, {}, QStringLiteral("Zantor媒体播放器（3.0版）")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        panel()->PlayFile(c.file);
+        const QVariantMap meta = client.metadata();
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), c.title);
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+                  c.artist.isEmpty() ? QStringList() : QStringList{c.artist});
+        EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(), c.album);
+        EXPECT_EQ(forms.xspf()->windowTitle(), c.window);
+    }
 }
 
 TEST_F(Mpris, TransportCallsGoThroughTheKeys)

@@ -14,6 +14,7 @@
 #include "shell/lyricsclock.h"
 #include "shell/lyricsview.h"
 #include "support/media.h"
+#include "support/tagbytes.h"
 #include "x11/windowmanager.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -263,6 +265,70 @@ TEST_F(LyricsOnScreen, ThePanelKeepsItsMenuAndDraggingOverTheLyrics)
     EXPECT_TRUE(WaitFor([&] { return forms->xspf()->pos() == before - QPoint(40, 30); }))
         << "the screen is at " << forms->xspf()->x() << "," << forms->xspf()->y();
     EXPECT_EQ(panel()->pos(), forms->xspf()->pos() + QPoint(0, forms->xspf()->height()));
+}
+
+TEST_F(LyricsOnScreen, LyricsStoredInTheSongShowAsItsLyricsFileWould)
+{
+    using namespace tagbytes;
+    // The same song and the same lines, stored in it as ID3 SYLT in GBK
+    // marked Latin-1 (as older Chinese tools wrote them), its artist so too.
+    QStringEncoder gbk("GB18030");
+    const QString words[] = {QStringLiteral("第一行歌词"), QStringLiteral("第二句不同"),
+                             QStringLiteral("第三段")};
+    const QByteArray sylt = Id3v2({TextFrame("TPE1", Latin1, gbk.encode(QStringLiteral("测试"))),
+                                   SyltFrame(Latin1, Milliseconds,
+                                             {{gbk.encode(words[0]), 0},
+                                              {gbk.encode(words[1]), 2000},
+                                              {gbk.encode(words[2]), 7000}})});
+    const QString embedded = dir.filePath(QStringLiteral("内嵌.mp3"));
+    ASSERT_TRUE(WriteTagged(embedded, song, sylt));
+    // A lyrics file beside a song wins over the lines stored in it.
+    const QString both = dir.filePath(QStringLiteral("两者.mp3"));
+    ASSERT_TRUE(WriteTagged(both, song, Id3v2({SyltFrame(Utf8, Milliseconds, {{"别的词", 0}})})));
+    QFile lrc(dir.filePath(QStringLiteral("两者.LRC")));
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write(kLyrics);
+    lrc.close();
+    // Lyrics without times cannot follow the song: none are shown.
+    const QString untimed = dir.filePath(QStringLiteral("无时间.mp3"));
+    ASSERT_TRUE(WriteTagged(untimed, song,
+                            Id3v2({UsltFrame(Utf8, QStringLiteral("第一句\n第二句").toUtf8())})));
+
+    // Each held at its start: the panels must match pixel for pixel.
+    const auto shownAtStart = [this](const QString &file) {
+        panel()->PlayFile(file);
+        panel()->KemBUTT3Click();
+        EXPECT_EQ(panel()->KemMedia1()->Mode(), dmPaused);
+        EXPECT_LT(positionMs(), 2000);
+        QImage shot;
+        EXPECT_TRUE(WaitFor([&] { return LitCount(shot = LitRow()) > 50; }, 5000))
+            << "no lit line for " << file.toStdString();
+        // Drawn once more after the lit line came: what shows stays.
+        EXPECT_TRUE(WaitFor([&] { return LitDifference(shot, LitRow()) == 0; }));
+        return WholePanel();
+    };
+    const QImage fromFile = shownAtStart(song);
+    const QImage fromTags = shownAtStart(embedded);
+    EXPECT_EQ(fromTags.size(), fromFile.size());
+    EXPECT_LT(LitDifference(fromFile, fromTags), 10);
+    int differing = 0;
+    for (int y = 0; y < std::min(fromFile.height(), fromTags.height()); ++y)
+        for (int x = 0; x < std::min(fromFile.width(), fromTags.width()); ++x)
+            differing += fromFile.pixel(x, y) != fromTags.pixel(x, y);
+    EXPECT_LT(differing, 20) << "the stored lyrics are drawn otherwise than the file's";
+
+    // And they follow the song as the file's do.
+    panel()->KemBUTT3Click();
+    EXPECT_TRUE(WaitFor([&] { return panel()->Lyrics()->CurrentLine() == 1; }, 10000));
+    EXPECT_EQ(panel()->Lyrics()->Lyrics().lines[1].text, words[1]);
+
+    panel()->PlayFile(both);
+    ASSERT_EQ(panel()->Lyrics()->Lyrics().lines.size(), 3u);
+    EXPECT_EQ(panel()->Lyrics()->Lyrics().lines[0].text, words[0]);
+    panel()->PlayFile(untimed);
+    EXPECT_TRUE(panel()->Lyrics()->Lyrics().isEmpty());
+    EXPECT_EQ(panel()->KemMedia1()->Mode(), dmPlaying);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 
 TEST_F(LyricsOnScreen, ASongWithoutLyricsLeavesThePanelBlack)

@@ -34,6 +34,9 @@ TEST(TextCodec, EachEncodingIsToldFromItsBytesAndDecodesToTheText)
         {"short GBK", encoded("GB18030", QStringLiteral("中文字幕")), "GB18030",
          QStringLiteral("中文字幕")},
         {"GBK sentence", encoded("GB18030", chinese), "GB18030", chinese},
+        // A detector unsure of so few bytes can call them UTF-8; they are not.
+        {"short GBK a detector calls UTF-8", encoded("GB18030", QStringLiteral("小城故事")),
+         "GB18030", QStringLiteral("小城故事")},
         {"short Big5", encoded("Big5", QStringLiteral("第一集")), "BIG5", QStringLiteral("第一集")},
         {"Big5 sentence", encoded("Big5", QStringLiteral("你好，世界！這是中文字幕。")), "BIG5",
          QStringLiteral("你好，世界！這是中文字幕。")},

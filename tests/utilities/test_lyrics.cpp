@@ -148,6 +148,42 @@ TEST(Lyrics, LineAtAndNextChangeFollowTheOffset)
     EXPECT_EQ(lyrics::NextChangeMs(Lyrics{}, 1000), std::nullopt);
 }
 
+TEST(Lyrics, TagsGiveTimedLinesAndNameTheSong)
+{
+    mediatags::Tags synced;
+    synced.title = QStringLiteral("歌名");
+    synced.artist = QStringLiteral("歌手");
+    synced.syncedLyrics = {{3000, QStringLiteral("后")}, {1000, QStringLiteral("前")}};
+    synced.lyricsText = QStringLiteral("[00:09.00]not this one");
+    mediatags::Tags tagged;
+    tagged.album = QStringLiteral("专辑");
+    tagged.lyricsText = QStringLiteral("[ti:lrc title]\n[00:02.00]第一句\n[00:04.50]第二句\n");
+    mediatags::Tags untimed;
+    untimed.title = QStringLiteral("歌名");
+    untimed.lyricsText = QStringLiteral("第一句\n第二句\n");
+
+    // Synchronised lines first, in time order.
+    const lyrics::Lyrics a = lyrics::FromTags(synced);
+    ASSERT_EQ(a.lines.size(), 2u);
+    EXPECT_EQ(a.lines[0].timeMs, 1000);
+    EXPECT_EQ(a.lines[0].text, QStringLiteral("前"));
+    EXPECT_EQ(a.lines[1].text, QStringLiteral("后"));
+    EXPECT_EQ(a.title, QStringLiteral("歌名"));
+    EXPECT_EQ(a.artist, QStringLiteral("歌手"));
+
+    // Text with time tags reads as a lyrics file; the tags' own name wins
+    // where they give one.
+    const lyrics::Lyrics b = lyrics::FromTags(tagged);
+    ASSERT_EQ(b.lines.size(), 2u);
+    EXPECT_EQ(b.lines[1].timeMs, 4500);
+    EXPECT_EQ(b.lines[1].text, QStringLiteral("第二句"));
+    EXPECT_EQ(b.title, QStringLiteral("lrc title"));
+    EXPECT_EQ(b.album, QStringLiteral("专辑"));
+
+    // Text without time tags cannot follow the song: nothing to show.
+    EXPECT_TRUE(lyrics::FromTags(untimed).isEmpty());
+}
+
 class LyricsFiles : public ::testing::Test
 {
 protected:

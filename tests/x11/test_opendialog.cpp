@@ -10,6 +10,7 @@
 #include "support/scripteddevice.h"
 #include "x11/windowmanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -112,4 +113,37 @@ TEST_F(OpenDialogOnX, EnterOnAGbkNameAddsItToThePlayList)
     QListWidget *entries = forms.WJLBFM()->ListBox1();
     ASSERT_EQ(entries->count(), 1);
     EXPECT_TRUE(isClip(entries->item(0)->text())) << entries->item(0)->text().toStdString();
+}
+
+TEST_F(OpenDialogOnX, AListsNameTypedIntoOpenAndPlayFillsThePlayListAndPlaysIt)
+{
+    // The dialog's filter shows media files only; a list's name is typed.
+    const QString song = QDir(dir.path()).filePath(QStringLiteral("song.avi"));
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+    f.close();
+    const QString list = QDir(dir.path()).filePath(QStringLiteral("list.m3u8"));
+    QFile m3u(list);
+    ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
+    m3u.write("#EXTM3U\nsong.avi\nmissing.mp3\n");
+    m3u.close();
+    testtools::WhenModal([&list](QWidget *w) {
+        auto *dialog = qobject_cast<shell::OpenDialog *>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow() && ManagerActive(dialog); }));
+        Xdo({"type", "--delay", "10", list});
+        Xdo({"key", "Return"});
+        if (!WaitFor([&] { return !dialog->isVisible(); })) {
+            ADD_FAILURE() << "the dialog stayed";
+            dialog->reject();
+        }
+    });
+    forms.MbFm()->N2Click();
+    QListWidget *entries = forms.WJLBFM()->ListBox1();
+    ASSERT_EQ(entries->count(), 2);
+    EXPECT_EQ(entries->item(0)->text(), song);
+    EXPECT_EQ(entries->item(1)->text(), QDir(dir.path()).filePath(QStringLiteral("missing.mp3")));
+    EXPECT_EQ(forms.MbFm()->KemMedia1()->FileName(), song);
+    EXPECT_TRUE(forms.MbFm()->Timer1()->isActive());
 }
