@@ -1,16 +1,30 @@
 // The element cued to follow the open one (MCI_CUE_NEXT) on the engine
 // device, and the engine kept from one open to the next.
+#include "platform/drives/drives.h"
 #include "platform/mci/enginekeeper.h"
 #include "platform/mci/mci.h"
 #include "support/media.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// How many of this process's descriptors are open on files under folder.
+int DescriptorsUnder(const QString &folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System))
+        count += fd.symLinkTarget().startsWith(root) ? 1 : 0;
+    return count;
+}
 
 class NotifySink : public QObject
 {
@@ -233,6 +247,34 @@ TEST_F(EngineCueTest, TheEngineIsKeptForTheNextOpenAndAFailedOneDoesNotSpoilIt)
         close();
     }
     EXPECT_EQ(mci::keptEnginesTaken(), taken + 2) << "tone.mp3 opened in blue.avi's engine";
+}
+
+TEST_F(EngineCueTest, AnEngineThatReadADiscIsNotKeptSoNothingHoldsItsDoor)
+{
+    QTemporaryDir disc;
+    ASSERT_TRUE(QDir(disc.path()).mkdir(QStringLiteral("mpegav")));
+    ASSERT_TRUE(QFile::copy(testmedia::path("clip.avi"), disc.filePath("clip.avi")));
+    ASSERT_TRUE(QFile::copy(testmedia::path("clip.DAT"), disc.filePath("mpegav/avseq01.dat")));
+    for (const bool readThrough : {false, true}) {
+        SCOPED_TRACE(readThrough ? "read through the drive layer" : "played as a file");
+        drives::ScopedTable table(drives::Table{{'d', {drives::dtCdRom, disc.path(), readThrough}}});
+        ASSERT_EQ(open(QStringLiteral(R"(d:\CLIP.AVI)")), 0u);
+        // A cued disc file is let go as well.
+        EXPECT_EQ(cue(QStringLiteral(R"(d:\MPEGAV\AVSEQ01.DAT)")), 0u);
+        ASSERT_EQ(play(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return DescriptorsUnder(disc.path()) > 0; }, 5000));
+        close();
+        EXPECT_EQ(DescriptorsUnder(disc.path()), 0) << "the closed device still holds the disc";
+
+        // Its engine went with it; a file elsewhere opens in a new one and plays.
+        const int taken = mci::keptEnginesTaken();
+        ASSERT_EQ(open(testmedia::path("tone.mp3")), 0u);
+        EXPECT_EQ(mci::keptEnginesTaken(), taken);
+        playSink.outcomes.clear();
+        ASSERT_EQ(play(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) > 0; }, 5000));
+        close();
+    }
 }
 
 } // namespace

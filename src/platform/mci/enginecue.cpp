@@ -3,6 +3,8 @@
 // without a break; the device takes it as its medium once the engine has it open.
 #include "enginedevice.h"
 
+#include "../drives/drives.h"
+
 #include "cdaudiodevice.h"
 #include "enginelibrary.h"
 #include "enginenames.h"
@@ -31,6 +33,7 @@ MCIERROR EngineDevice::cue(std::uint32_t flags, MCI_CUE_NEXT_PARMS *p)
     DriveStream stream;
     if (MCIERROR e = resolveElement(QString::fromUtf8(p->lpstrElementName), entries, &stream))
         return e;
+    m_readsDisc = m_readsDisc || drives::HasDriveLetter(QString::fromUtf8(p->lpstrElementName));
     if (stream.reader) {
         if (!entries.isEmpty() || !m_core->streams.attach(m_lib, m_mpv))
             return MCIERR_UNSUPPORTED_FUNCTION;
@@ -49,6 +52,7 @@ MCIERROR EngineDevice::cueStream(DriveStream stream, MciCallback callback)
     drainEvents();
     if (m_atEnd)
         return MCIERR_NONAPPLICABLE_FUNCTION;
+    m_readsDisc = true;
     return cueEntry(m_core->streams.add(std::move(stream.reader), stream.name), callback, true);
 }
 

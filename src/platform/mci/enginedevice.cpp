@@ -36,8 +36,11 @@ EngineDevice::~EngineDevice()
     if (m_mpv) {
         m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
         // A core that opened its medium serves the next open. One that wrote
-        // its sound to a file does not: each open starts its own file.
-        if (m_opened && !m_paced && m_host) {
+        // its sound to a file does not: each open starts its own file. Nor
+        // does one that read a disc: the engine lets go of its files only
+        // some time after it stops, and until then the drive is busy and
+        // its door will not open.
+        if (m_opened && !m_paced && m_host && !m_readsDisc) {
             pauseEngine();
             dropCue(0);
             m_host->hide();

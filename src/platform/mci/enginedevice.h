@@ -117,6 +117,7 @@ private:
     const engine::Library *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
     bool m_opened = false;      // the open succeeded: the core may be kept for the next
+    bool m_readsDisc = false;   // a medium or cue of this device lies on a drive: not kept
     std::int64_t m_firstId = 0; // the engine's id of this device's first entry
     // The window the engine draws into. Once placed in one of our own windows
     // it is that window's child and goes with it, hence not a unique_ptr.

@@ -3,6 +3,8 @@
 // the first opens or every one has failed.
 #include "enginedevice.h"
 
+#include "../drives/drives.h"
+
 #include "../waveout.h"
 #include "audiofilters.h"
 #include "engineerrors.h"
@@ -41,13 +43,16 @@ MCIERROR EngineDevice::open(const OpenRequest &request)
 {
     QStringList entries;
     DriveStream stream;
-    if (MCIERROR e = resolveElement(QString::fromStdString(request.element), entries, &stream))
+    const QString element = QString::fromStdString(request.element);
+    if (MCIERROR e = resolveElement(element, entries, &stream))
         return e;
+    m_readsDisc = drives::HasDriveLetter(element);
     return openEntries(entries, std::move(stream), request.channels);
 }
 
 MCIERROR EngineDevice::openStream(DriveStream stream, AudioChannels channels)
 {
+    m_readsDisc = true;
     return openEntries({}, std::move(stream), channels);
 }
 
