@@ -27,6 +27,44 @@ LIST_FRAMES = (57331, 33957, 48511)
 QUIET = 300
 CLIP_SECONDS = 2        # the one-colour clips of the video list
 COLOURS = {"red": (255, 0, 0), "green": (0, 128, 0), "blue": (0, 0, 255)}
+GRAB_FPS = 100          # the video hold is read from grabs at this fixed rate
+GRAB_SIDE = 8
+
+
+def colour_letter(rgb):
+    """"r", "g" or "b" for a clip's colour, "k" for dark, "?" for anything else,
+    from a frame of packed RGB bytes."""
+    n = len(rgb) // 3
+    r, g, b = (sum(rgb[i::3]) / n for i in range(3))
+    for name, (cr, cg, cb) in COLOURS.items():
+        if abs(r - cr) < 60 and abs(g - cg) < 60 and abs(b - cb) < 60:
+            return name[0]
+    return "k" if max(r, g, b) < 40 else "?"
+
+
+def _grab_until_blue(grab, run, timeout):
+    """One letter a grabbed frame, from the first green until blue has been
+    seen after it (or the time is up)."""
+    import select
+    size = GRAB_SIDE * GRAB_SIDE * 3
+    buf, seen = b"", ""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end and run.alive():
+        ready, _, _ = select.select([grab.stdout], [], [], 0.2)
+        if not ready:
+            continue
+        chunk = os.read(grab.stdout.fileno(), 65536)
+        if not chunk:
+            break
+        buf += chunk
+        while len(buf) >= size:
+            letter = colour_letter(buf[:size])
+            buf = buf[size:]
+            if seen or letter == "g":
+                seen += letter
+        if "g" in seen and "b" in seen[seen.find("g"):]:
+            break
+    return seen
 
 
 def _tone(frames, frequency):
@@ -280,19 +318,42 @@ class Seamless:
 
     def hold(self, prog):
         """How long the second clip stays on screen beyond its own length: the
-        hold where it hands over to the third (less any at its own start)."""
+        hold where it hands over to the third (less any at its own start).
+        The middle of the picture is grabbed GRAB_FPS times a second at a
+        fixed rate (a late grab repeats the one before), so the frame count
+        is the time."""
         if prog.name not in ("ours", "mpv", "vlc"):
             raise NotApplicable("plays one file at a time")
         run = self.b.launch(prog, self.b.media["seamless"]["clips"], tag="video hold")
+        grab = None
         try:
             self._wait_colour(run, "red", 15)
             if prog.place(run):
                 time.sleep(0.2)
-            green = self._wait_colour(run, "green", 10)
-            blue = self._wait_colour(run, "blue", 10)
+            rect = run.prog.video_rect(self.b.xvfb.x)
+            if not rect:
+                raise NotApplicable("no picture window")
+            x0 = rect[0] + rect[2] // 2 - GRAB_SIDE // 2
+            y0 = rect[1] + rect[3] // 2 - GRAB_SIDE // 2
+            grab = subprocess.Popen(
+                ["ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "x11grab",
+                 "-draw_mouse", "0", "-framerate", str(GRAB_FPS),
+                 "-video_size", f"{GRAB_SIDE}x{GRAB_SIDE}",
+                 "-i", f"{self.b.xvfb.display}+{x0},{y0}",
+                 "-fps_mode", "cfr", "-r", str(GRAB_FPS),
+                 "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            seen = _grab_until_blue(grab, run, timeout=10)
         finally:
+            if grab:
+                grab.kill()
+                grab.wait()
             run.stop()
-        self.b.record(self.F.VIDEO_HOLD, prog.name, (blue - green) * 1000 - CLIP_SECONDS * 1000)
+        first_green, first_blue = seen.find("g"), seen.find("b", max(seen.find("g"), 0))
+        if first_green < 0 or first_blue < 0:
+            raise NotApplicable("green then blue never shown")
+        shown_ms = (first_blue - first_green) * 1000 / GRAB_FPS
+        self.b.record(self.F.VIDEO_HOLD, prog.name, shown_ms - CLIP_SECONDS * 1000)
 
     def second_file(self, prog):
         """The first picture of a list's first file from the launch, and of its
