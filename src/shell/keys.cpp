@@ -25,7 +25,7 @@ const KeyCommand kKeys[] = {
     {QKeySequence(Qt::Key_F), [](TMbFm &p) { p.ToggleFullScreen(); }},
     {QKeySequence(Qt::CTRL | Qt::Key_O), [](TMbFm &p) { p.N2Click(); }},
     {QKeySequence(Qt::CTRL | Qt::Key_U), [](TMbFm &p) { p.N10Click(); }},
-    {QKeySequence(Qt::CTRL | Qt::Key_Q), [](TMbFm &p) { p.KemBUTTT1Click(); }},
+    {QKeySequence(Qt::CTRL | Qt::Key_Q), [](TMbFm &p) { p.KemBUTTT1Click(); }, false, true},
 };
 
 } // namespace
@@ -40,8 +40,10 @@ void InstallKeys(QWidget *window, TMbFm *panel)
     for (const KeyCommand &k : kKeys) {
         auto *shortcut = new QShortcut(k.key, window);
         shortcut->setAutoRepeat(k.repeats);
-        QObject::connect(shortcut, &QShortcut::activated, window,
-                         guarded([panel, run = k.run] { run(*panel); }));
+        QObject::connect(shortcut, &QShortcut::activated, window, guarded([panel, &k] {
+                             if (!panel->Opening() || k.whileOpening)
+                                 k.run(*panel);
+                         }));
     }
 }
 

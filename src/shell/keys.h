@@ -18,6 +18,8 @@ struct KeyCommand
     void (*run)(TMbFm &panel);
     // A held key repeats; keys that flip a state or open a window do not.
     bool repeats = false;
+    // Taken also while a medium opens, when only the power key takes input.
+    bool whileOpening = false;
 };
 
 // The table, in the order the README lists it. Esc is not in it: each window
