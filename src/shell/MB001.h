@@ -69,6 +69,11 @@ public:
     void KemBUTT7Click(); // step back
     void KemBUTT8Click(); // play the play list
     void Slider3StopTracking();
+    // The keys' seek: as the position slider's thumb let go that many seconds
+    // from where the medium is (only while playing).
+    void SeekBy(int seconds);
+    // The keys' volume: the volume slider moved by steps of its increment.
+    void StepVolume(int steps);
     void N20Click(); // "循环播放"
     void N22Click(); // "文件列表播放"
 
@@ -87,6 +92,9 @@ public:
     void N14Click();   // "显示面板"
     void N15Click();   // "隐藏面板"
     void N24Click();   // "隐藏视窗屏幕"
+    // Full screen on or off, as its menu item and Esc do: the keys and a
+    // double click on the picture.
+    void ToggleFullScreen();
     // A later launch: the windows of the current view shown, restored and in front.
     void ShowWindows();
     void FormKeyPress(int key);

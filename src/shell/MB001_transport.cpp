@@ -162,6 +162,25 @@ void TMbFm::Slider3StopTracking()
     MoveWhilePlaying([this] { m_kemMedia1->SetPosition(m_slider3->Value()); });
 }
 
+void TMbFm::SeekBy(int seconds)
+{
+    MoveWhilePlaying([this, seconds] {
+        // A disc counts in tracks, minutes and seconds, not on one line: no seek.
+        const std::uint8_t format = m_kemMedia1->TimeFormat();
+        if (format == MCI_FORMAT_TMSF)
+            return;
+        const int perSecond = format == MCI_FORMAT_MILLISECONDS ? 1000 : MCI_FRAMES_PER_SECOND;
+        m_slider3->SetMaxValue(m_kemMedia1->Length());
+        m_slider3->SetValue(m_kemMedia1->Position() + seconds * perSecond);
+        m_kemMedia1->SetPosition(m_slider3->Value());
+    });
+}
+
+void TMbFm::StepVolume(int steps)
+{
+    m_slider2->SetValue(m_slider2->Value() + steps * m_slider2->Increment());
+}
+
 void TMbFm::N20Click()
 {
     m_n20->setChecked(!m_n20->isChecked());

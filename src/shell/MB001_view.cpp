@@ -110,6 +110,14 @@ void TMbFm::N13Click()
     m_kemMedia1->SetDisplayRect(QRect(0, 0, panel5->width(), panel5->height()));
 }
 
+void TMbFm::ToggleFullScreen()
+{
+    if (m_n12->isChecked())
+        N13Click();
+    else
+        N12Click();
+}
+
 void TMbFm::N17Click()
 {
     N13Click();

@@ -104,6 +104,14 @@ void TMaxFm::mouseReleaseEvent(QMouseEvent *event)
         shell::RunGuarded([this] { FormClick(); });
 }
 
+void TMaxFm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click on the picture leaves full screen (its first click has
+    // revealed the panel, as a click does).
+    if (event->button() == Qt::LeftButton && m_controlPanel)
+        shell::RunGuarded([this] { m_controlPanel->ToggleFullScreen(); });
+}
+
 void TMaxFm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)

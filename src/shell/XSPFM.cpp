@@ -133,6 +133,11 @@ bool Txspf::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             FormMouseUp();
             break;
+        case QEvent::MouseButtonDblClick:
+            // A double click on the picture: full screen.
+            if (m_controlPanel && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                shell::RunGuarded([this] { m_controlPanel->ToggleFullScreen(); });
+            break;
         default:
             break;
         }

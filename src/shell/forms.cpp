@@ -5,6 +5,7 @@
 #include "WJLBF.h"
 #include "XSPFM.h"
 #include "dialogsinfront.h"
+#include "keys.h"
 #include "platform/windowmanager.h"
 
 #include <QFont>
@@ -21,6 +22,11 @@ Forms::Forms()
     m_mbFm = std::make_unique<TMbFm>(m_xspf.get(), m_maxFm.get(), m_wjlbfm.get());
     m_xspf->SetControlPanel(m_mbFm.get());
     m_maxFm->SetControlPanel(m_mbFm.get());
+    // The player's keys work on the display screen, the panel and in full screen.
+    for (QWidget *form :
+         {static_cast<QWidget *>(m_xspf.get()), static_cast<QWidget *>(m_mbFm.get()),
+          static_cast<QWidget *>(m_maxFm.get())})
+        shell::InstallKeys(form, m_mbFm.get());
     // The windows the user works in take the keyboard as they are shown (the
     // modal play list takes it as any modal window does).
     windowmanager::ActivateOnShow(m_xspf.get());
