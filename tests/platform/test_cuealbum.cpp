@@ -94,7 +94,8 @@ QByteArray pcm(std::int64_t frames, unsigned seed)
 QByteArray wav(const QByteArray &samples)
 {
     const auto le32 = [](std::uint32_t v) {
-        return QByteArray{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(bytes, 4);
     };
     const QByteArray fmt = QByteArray("\x01\x00\x02\x00", 4) + le32(44100) + le32(44100 * 4) +
                            QByteArray("\x04\x00\x10\x00", 4);
@@ -133,8 +134,8 @@ TEST(CueAlbum, ItsSectorsAreTheFilesSamplesWhereverTheyAreRead)
                 cue += "    INDEX 01 00:00:00\n";
             }
             // A second track inside the first file, with a pre-gap before it.
-            const qsizetype first = cue.indexOf("INDEX 01 00:00:00\n") + 18;
-            cue.insert(first, "  TRACK 09 AUDIO\n    INDEX 00 00:02:00\n    INDEX 01 00:02:10\n");
+            const qsizetype after = cue.indexOf("INDEX 01 00:00:00\n") + 18;
+            cue.insert(after, "  TRACK 09 AUDIO\n    INDEX 00 00:02:00\n    INDEX 01 00:02:10\n");
             ASSERT_TRUE(testtools::WriteFile(dir.filePath("album.cue"), cue));
 
             const auto disc = drives::OpenCdioDisc(dir.filePath("album.cue"));
