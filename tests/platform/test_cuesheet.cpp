@@ -92,6 +92,7 @@ TEST_F(CueSheetTest, TracksStartAtIndexOneInTheirFile)
          true,
          {{0, 0}, {1, 0}}},
         {"FILE a.bin BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:02:00\n", false, {{0, 150}}},
+        {"FILE \"a.BIN\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", false, {{0, 0}}},
         {"FILE \"a.wav\" WAVE\nFILE b.bin\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n",
          false,
          {{1, 0}}},

@@ -94,8 +94,11 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
             const QByteArray name = value(rest, &after);
             if (!name.isEmpty()) {
                 sheet.dataFiles << dataPath(folder, name, text(name));
+                // Raw sectors, whatever the type says, lie in .bin, .img and .raw.
                 const QByteArray type = value(after).toUpper();
-                anyData = anyData || type.isEmpty() || type == "BINARY" || type == "MOTOROLA";
+                const QByteArray suffix = name.mid(name.lastIndexOf('.') + 1).toLower();
+                anyData = anyData || type.isEmpty() || type == "BINARY" || type == "MOTOROLA" ||
+                          suffix == "bin" || suffix == "img" || suffix == "raw";
             }
         } else if (command == "INDEX" && !sheet.tracks.isEmpty() && !sheet.dataFiles.isEmpty()) {
             QByteArray after;

@@ -33,7 +33,7 @@ struct CueSheet
     // names::FromBytes gives it.
     QStringList dataFiles;
     // Every FILE line names an audio file (WAVE, MP3, FLAC...): decoded, not
-    // read as raw sectors (BINARY, MOTOROLA, or no type).
+    // read as raw sectors (BINARY, MOTOROLA, no type, or a .bin/.img/.raw file).
     bool audioFiles = false;
     QString title, performer; // of the disc
     QList<CueTrack> tracks;   // in the sheet's order
