@@ -8,7 +8,7 @@ pkgs=(
     qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev qt6-translations-l10n
     libmpv-dev libxcb1-dev
     libcdio-dev libcdio-paranoia-dev libiso9660-dev libudf-dev libdvdread-dev libuchardet-dev
-    libtag1-dev
+    libtag1-dev libavformat-dev libavcodec-dev libswresample-dev
     libgtest-dev googletest
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
     fonts-wqy-microhei fonts-dejavu-core python3

@@ -33,10 +33,14 @@ QString Absolute(const QString &name)
 // Why a disc image cannot be played; empty when it reads as a disc.
 QString ImageProblem(const QString &image)
 {
-    if (QFileInfo(image).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0)
-        for (const QString &data : drives::ReadCue(image).dataFiles)
+    if (QFileInfo(image).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0) {
+        const drives::CueSheet sheet = drives::ReadCue(image);
+        for (const QString &data : sheet.dataFiles)
             if (!QFileInfo(data).isFile())
-                return QStringLiteral("找不到光盘映像的数据文件“%1”").arg(names::Shown(data));
+                return (sheet.audioFiles ? QStringLiteral("找不到音频文件“%1”")
+                                         : QStringLiteral("找不到光盘映像的数据文件“%1”"))
+                    .arg(names::Shown(data));
+    }
     drives::VolumeInfo info;
     const std::unique_ptr<drives::Disc> disc = drives::OpenCdioDisc(image);
     if (!disc || !disc->Volume(info))

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
@@ -201,6 +202,25 @@ TEST(AudioCd, InsertedWhileRunningItsTracksPlayInTurnAndRoundAgain)
     EXPECT_EQ(heard.tones, (std::set<int>{440, 660, 880})) << "not every track was heard";
 }
 
+// A click while a track opens is held back with the rest of the input:
+// each key is pressed once its track plays. A track ends by itself 3 s
+// after it starts, so a key's track opens before that, by the program's
+// own clock.
+::testing::AssertionResult keyTakes(Player &player, QPoint key, const char *from, int fromTimes,
+                                    const char *to, int toTimes)
+{
+    double played = -1, opened = -1;
+    if (!QTest::qWaitFor([&] { return (played = player.playedAt(from, fromTimes)) >= 0; }, 15000))
+        return ::testing::AssertionFailure() << from << " never played";
+    click(panelPoint(key));
+    if (!QTest::qWaitFor([&] { return (opened = player.openedAt(to, toTimes)) >= 0; }, 15000))
+        return ::testing::AssertionFailure() << to << " never opened";
+    if (opened - played >= 3.0)
+        return ::testing::AssertionFailure() << to << " opened " << opened - played << " s into "
+                                             << from << ": at its end, not by the key";
+    return ::testing::AssertionSuccess();
+}
+
 // The full 3 s tracks, so that the keys act before a track ends by itself.
 TEST(AudioCd, NextAndPreviousKeysChangeTrack)
 {
@@ -212,32 +232,90 @@ TEST(AudioCd, NextAndPreviousKeysChangeTrack)
     // Named alone, the image plays as the disc key plays a disc.
     player.start({dir.filePath(QStringLiteral("disc.cue"))}, {kTimedLog});
     ASSERT_TRUE(player.process.waitForStarted(5000));
-    // A click while a track opens is held back with the rest of the input:
-    // each key is pressed once its track plays. A track ends by itself 3 s
-    // after it starts, so a key's track opens before that, by the program's
-    // own clock.
-    const auto keyTakes = [&](QPoint key, const char *from, int fromTimes, const char *to,
-                              int toTimes) {
-        double played = -1, opened = -1;
-        if (!QTest::qWaitFor([&] { return (played = player.playedAt(from, fromTimes)) >= 0; },
-                             15000))
-            return ::testing::AssertionFailure() << from << " never played";
-        click(panelPoint(key));
-        if (!QTest::qWaitFor([&] { return (opened = player.openedAt(to, toTimes)) >= 0; }, 15000))
-            return ::testing::AssertionFailure() << to << " never opened";
-        if (opened - played >= 3.0)
-            return ::testing::AssertionFailure()
-                   << to << " opened " << opened - played << " s into " << from
-                   << ": at its end, not by the key";
-        return ::testing::AssertionSuccess();
-    };
-    EXPECT_TRUE(keyTakes(kNextKey, "Track01.cda", 1, "Track02.cda", 1))
+    EXPECT_TRUE(keyTakes(player, kNextKey, "Track01.cda", 1, "Track02.cda", 1))
         << "the next key did not go to track 2\n"
         << player.output.data();
-    EXPECT_TRUE(keyTakes(kPreviousKey, "Track02.cda", 1, "Track01.cda", 2))
+    EXPECT_TRUE(keyTakes(player, kPreviousKey, "Track02.cda", 1, "Track01.cda", 2))
         << "the previous key did not go back to track 1\n"
         << player.output.data();
     EXPECT_EQ(player.opened("Track03.cda"), 0);
+    player.end();
+}
+
+// The program's shown window whose title starts so; empty while there is none.
+QString windowTitled(const Player &player, const QString &start)
+{
+    const QString pid = QString::number(player.process.processId());
+    for (const QString &id : x11test::RunTool("xdotool", {"search", "--onlyvisible", "--pid", pid})
+                                 .split(u'\n', Qt::SkipEmptyParts)) {
+        const QString title =
+            x11test::RunTool("xprop", {"-id", id, "_NET_WM_NAME"}).section(u'"', 1, 1);
+        if (title.startsWith(start))
+            return title;
+    }
+    return {};
+}
+
+// An album kept as one FLAC file under a GBK cue sheet, as Chinese listeners
+// keep them: named alone it plays as a disc, the keys go by its tracks (a
+// pre-gap ends the track before, as on a disc), each track sounds as its part
+// of the file, and the sheet's titles name it.
+TEST(AudioCd, AnAlbumUnderACueSheetPlaysAsADiscTrackByTrack)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    ASSERT_TRUE(x11test::HaveTools({"xdotool", "xprop"}));
+    x11test::Openbox wm;
+    ASSERT_TRUE(wm.Start()) << "no window manager";
+    QTemporaryDir dir;
+    // 3 s of 440, 660 and 880 Hz, one after the other.
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
+    for (int tone : {440, 660, 880})
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=frequency=%1:duration=3:sample_rate=44100").arg(tone);
+    args << "-filter_complex"
+         << "concat=n=3:v=0:a=1"
+         << "-ac"
+         << "2"
+         << "专辑.flac";
+    ASSERT_TRUE(testtools::Run("ffmpeg", args, dir.path()));
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(testtools::WriteFile(
+        dir.filePath("专辑.cue"),
+        gbk.encode(QStringLiteral("TITLE \"中文专辑\"\r\nPERFORMER \"歌手\"\r\n"
+                                  "FILE \"专辑.flac\" WAVE\r\n"
+                                  "  TRACK 01 AUDIO\r\n    TITLE \"第一首\"\r\n"
+                                  "    INDEX 01 00:00:00\r\n"
+                                  "  TRACK 02 AUDIO\r\n    TITLE \"第二首\"\r\n"
+                                  "    PERFORMER \"嘉宾\"\r\n"
+                                  "    INDEX 00 00:02:50\r\n    INDEX 01 00:03:00\r\n"
+                                  "  TRACK 03 AUDIO\r\n    TITLE \"第三首\"\r\n"
+                                  "    INDEX 01 00:06:00\r\n"))));
+    const QString out = dir.filePath("out.wav");
+    Player player;
+    player.start({dir.filePath("专辑.cue")}, {kTimedLog, {QStringLiteral("ZANTOR_AO_FILE"), out}});
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    Heard heard{out, {}};
+    EXPECT_TRUE(keyTakes(player, kNextKey, "Track01.cda", 1, "Track02.cda", 1))
+        << "the next key did not go to track 2\n"
+        << player.output.data();
+    // Track 2 sounds as its part of the file, and is named by the sheet.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            heard.look();
+            return heard.tones.count(660);
+        },
+        8000))
+        << "track 2 was not heard";
+    QString title;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !(title = windowTitled(player, QStringLiteral("第二首"))).isEmpty(); }, 8000));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("第二首 - 嘉宾 - "))) << title.toStdString();
+    EXPECT_TRUE(keyTakes(player, kPreviousKey, "Track02.cda", 1, "Track01.cda", 2))
+        << "the previous key did not go back to track 1\n"
+        << player.output.data();
+    EXPECT_FALSE(player.seen("zantor-player: ")) << "a problem was told";
     player.end();
 }
 

@@ -275,6 +275,9 @@ TEST(CommandLine, ANameThatCannotBePlayedIsToldInOneBoxAtStartAndFromASecondLaun
     ASSERT_TRUE(testtools::WriteFile(at("nobin.cue"),
                                      "FILE \"nobin.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
                                      "    INDEX 01 00:00:00\n"));
+    ASSERT_TRUE(testtools::WriteFile(at("noflac.cue"),
+                                     "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n"
+                                     "    INDEX 01 00:00:00\n"));
     ASSERT_TRUE(testtools::WriteFile(at("noise.iso"), Noise(1 << 20, 21)));
     ASSERT_TRUE(testtools::WriteFile(at("noisebin.cue"),
                                      "FILE \"noisebin.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
@@ -292,6 +295,7 @@ TEST(CommandLine, ANameThatCannotBePlayedIsToldInOneBoxAtStartAndFromASecondLaun
         {{at("nobin.cue")},
          {at("nobin.cue") + "：找不到光盘映像的数据文件“" + at("nobin.bin")},
          {}},
+        {{at("noflac.cue")}, {at("noflac.cue") + "：找不到音频文件“" + at("album.flac")}, {}},
         {{at("noise.iso")}, {at("noise.iso") + "：无法读取光盘映像"}, {}},
         {{at("noisebin.cue")}, {at("noisebin.cue") + "：无法读取光盘映像"}, {}},
         // A list: the names that are not files are told and left out.

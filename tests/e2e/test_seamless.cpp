@@ -120,45 +120,74 @@ void click(QPoint at)
                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// A disc image, and an album of two WAV files under a cue sheet (the first
+// file's end inside a sector, track 2 running on into the second file).
 TEST(SeamlessAdvance, AudioCdTracksOfOneToneJoinWithoutSilenceAndTheNextKeyActsAtOnce)
 {
     x11test::Openbox wm;
     ASSERT_TRUE(wm.Start()) << "no window manager";
-    testtools::SoundServer server;
-    ASSERT_TRUE(server.Start());
     // One tone cut into tracks of odd sector counts: 151, 263 and 97 sectors.
-    QTemporaryDir dir;
-    ASSERT_TRUE(testtools::WriteFile(dir.filePath("disc.bin"), tone(511 * kFramesPerSector, 440)));
-    ASSERT_TRUE(testtools::WriteFile(dir.filePath("disc.cue"), "FILE \"disc.bin\" BINARY\n"
-                                                               "  TRACK 01 AUDIO\n"
-                                                               "    INDEX 01 00:00:00\n"
-                                                               "  TRACK 02 AUDIO\n"
-                                                               "    INDEX 01 00:02:01\n"
-                                                               "  TRACK 03 AUDIO\n"
-                                                               "    INDEX 01 00:05:39\n"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    server.AddTo(env);
-    Player player;
-    player.start({dir.filePath("disc.cue")}, env);
+    const QByteArray pcm = tone(511 * kFramesPerSector, 440);
+    constexpr int kFirstFileFrames = 200 * kFramesPerSector + 123;
+    const struct
+    {
+        const char *name;
+        QList<std::pair<const char *, QByteArray>> files;
+    } cases[] = {
+        {"disc image",
+         {{"disc.bin", pcm},
+          {"disc.cue", "FILE \"disc.bin\" BINARY\n"
+                       "  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n"
+                       "    INDEX 01 00:02:01\n"
+                       "  TRACK 03 AUDIO\n"
+                       "    INDEX 01 00:05:39\n"}}},
+        {"album of audio files",
+         {{"a.wav", wavFile(pcm.left(kFirstFileFrames * 4))},
+          {"b.wav", wavFile(pcm.mid(kFirstFileFrames * 4))},
+          {"disc.cue", "FILE \"a.wav\" WAVE\n"
+                       "  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n"
+                       "    INDEX 01 00:02:01\n"
+                       "FILE \"b.wav\" WAVE\n"
+                       "  TRACK 03 AUDIO\n"
+                       "    INDEX 00 00:02:00\n"
+                       "    INDEX 01 00:02:64\n"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testtools::SoundServer server;
+        ASSERT_TRUE(server.Start());
+        QTemporaryDir dir;
+        for (const auto &[name, bytes] : c.files)
+            ASSERT_TRUE(testtools::WriteFile(dir.filePath(name), bytes));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        server.AddTo(env);
+        Player player;
+        player.start({dir.filePath("disc.cue")}, env);
 
-    // The disc once round and a little into track 1 again: no gap inside.
-    constexpr double kTrackMs[] = {151 / 0.075, 263 / 0.075, 97 / 0.075};
-    constexpr double kRoundMs = kTrackMs[0] + kTrackMs[1] + kTrackMs[2];
-    ASSERT_TRUE(hearFor(server, kRoundMs + 300)) << player.output.constData();
-    EXPECT_LE(testtools::LongestSilenceMs(server.Recorded(), kRate), kMaxSilenceMs);
+        // The disc once round and a little into track 1 again: no gap inside.
+        constexpr double kTrackMs[] = {151 / 0.075, 263 / 0.075, 97 / 0.075};
+        constexpr double kRoundMs = kTrackMs[0] + kTrackMs[1] + kTrackMs[2];
+        ASSERT_TRUE(hearFor(server, kRoundMs + 300)) << player.output.constData();
+        EXPECT_LE(testtools::LongestSilenceMs(server.Recorded(), kRate), kMaxSilenceMs);
 
-    // The next key, a second into the second track, goes to the third then,
-    // not at the track's end 2.5 s later.
-    ASSERT_TRUE(hearFor(server, kRoundMs + kTrackMs[0] + 1000));
-    const double clicked = testtools::SoundMs(server.Recorded(), kRate);
-    click(Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468}, 110)
-              .panel +
-          QPoint(309 + 103 + 17, 66 + 14));
-    ASSERT_TRUE(player.waitForLine(mci::logline::kOpening, "Track03.cda"))
-        << player.output.constData();
-    EXPECT_LT(testtools::SoundMs(server.Recorded(), kRate) - clicked, 1500.0)
-        << "track 3 opened " << testtools::SoundMs(server.Recorded(), kRate) - clicked
-        << " ms of sound after the click";
+        // The next key, a second into the second track, goes to the third then,
+        // not at the track's end 2.5 s later.
+        ASSERT_TRUE(hearFor(server, kRoundMs + kTrackMs[0] + 1000));
+        const double clicked = testtools::SoundMs(server.Recorded(), kRate);
+        click(Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468},
+                                   110)
+                  .panel +
+              QPoint(309 + 103 + 17, 66 + 14));
+        ASSERT_TRUE(player.waitForLine(mci::logline::kOpening, "Track03.cda"))
+            << player.output.constData();
+        EXPECT_LT(testtools::SoundMs(server.Recorded(), kRate) - clicked, 1500.0)
+            << "track 3 opened " << testtools::SoundMs(server.Recorded(), kRate) - clicked
+            << " ms of sound after the click";
+    }
 }
 
 TEST(SeamlessAdvance, SoundFilesOfAListCutFromOneToneJoinWithoutSilence)

@@ -73,6 +73,46 @@ TEST_F(CueSheetTest, TitlesAndPerformersReadAsUtf8OrGbk)
         EXPECT_EQ(drives::ReadCue(write(bytes)), expected) << name;
 }
 
+// Audio files (any type but BINARY and MOTOROLA) make an album; each track
+// starts at its INDEX 01, in the file named last before it.
+TEST_F(CueSheetTest, TracksStartAtIndexOneInTheirFile)
+{
+    const struct
+    {
+        const char *text;
+        bool audioFiles;
+        QList<std::pair<int, qint32>> starts; // each track's file and sector
+    } cases[] = {
+        {"FILE \"a.flac\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+         " TRACK 02 AUDIO\n  INDEX 00 03:59:70\n  INDEX 01 04:00:05\n",
+         true,
+         {{0, 0}, {0, 240 * 75 + 5}}},
+        {"FILE 1.ape WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+         "INDEX 00 01:00:00\nFILE 2.mp3 MP3\nINDEX 01 00:00:00\n",
+         true,
+         {{0, 0}, {1, 0}}},
+        {"FILE a.bin BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:02:00\n", false, {{0, 150}}},
+        {"FILE \"a.BIN\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", false, {{0, 0}}},
+        {"FILE \"a.wav\" WAVE\nFILE b.bin\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n",
+         false,
+         {{1, 0}}},
+        // Times that are no times, and a second INDEX 01, change nothing.
+        {"FILE a.wav WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:60:00\n  INDEX 01 1:2\n"
+         "  INDEX 01 00:01:00\n  INDEX 01 00:09:00\n",
+         true,
+         {{0, 75}}},
+        {"TRACK 01 AUDIO\n INDEX 01 00:00:00\n", false, {{-1, -1}}},
+    };
+    for (const auto &c : cases) {
+        const drives::CueSheet sheet = drives::ReadCue(write(c.text));
+        EXPECT_EQ(sheet.audioFiles, c.audioFiles) << c.text;
+        QList<std::pair<int, qint32>> starts;
+        for (const drives::CueTrack &t : sheet.tracks)
+            starts.append({t.file, t.start});
+        EXPECT_EQ(starts, c.starts) << c.text;
+    }
+}
+
 TEST_F(CueSheetTest, AGbkDataFileNameFindsTheFileNamedInThoseBytes)
 {
     QStringEncoder gbk("GB18030");

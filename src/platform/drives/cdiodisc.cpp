@@ -7,6 +7,7 @@
 #include "audiodisc.h"
 #include "cdioaudio.h"
 #include "chunkedreader.h"
+#include "cuealbum.h"
 #include "cuesheet.h"
 #include "disc.h"
 #include "dvddisc.h"
@@ -387,6 +388,9 @@ std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice)
         if (CdIo_t *cdio = cdio_open(path.constData(), DRIVER_DEVICE))
             sectors = std::make_shared<CdioSectors>(cdio, nullptr, true);
     } else if (imageOrDevice.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
+        // A sheet over audio files is an album, played as an audio CD.
+        if (const CueSheet sheet = ReadCue(imageOrDevice); sheet.audioFiles)
+            return OpenCueAlbum(sheet);
         sectors = openCue(imageOrDevice);
     } else if (QFileInfo(imageOrDevice).isFile()) {
         if (iso9660_t *iso = iso9660_open(path.constData()))

@@ -50,6 +50,23 @@ QString dataPath(const QString &folder, const QByteArray &name, const QString &d
     return ::stat(raw.constData(), &st) == 0 ? names::FromBytes(raw) : path;
 }
 
+// "mm:ss:ff" as sectors; -1 when it is not a time.
+qint32 cueTime(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.split(':');
+    if (parts.size() != 3)
+        return -1;
+    qint32 sectors = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int v = parts[i].toInt(&ok);
+        if (!ok || v < 0 || (i > 0 && v >= (i == 1 ? 60 : 75)))
+            return -1;
+        sectors = i == 0 ? v : sectors * (i == 1 ? 60 : 75) + v;
+    }
+    return sectors;
+}
+
 } // namespace
 
 CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
@@ -66,6 +83,7 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
     const auto text = [utf8](const QByteArray &b) {
         return utf8 ? QString::fromUtf8(b) : textcodec::DecodeAs(b, "GB18030");
     };
+    bool anyData = false;
     for (QByteArray line : all.split('\n')) {
         line = line.trimmed();
         const qsizetype space = line.indexOf(' ') < 0 ? line.indexOf('\t') : line.indexOf(' ');
@@ -74,8 +92,23 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
         if (command == "FILE") {
             QByteArray after;
             const QByteArray name = value(rest, &after);
-            if (!name.isEmpty())
+            if (!name.isEmpty()) {
                 sheet.dataFiles << dataPath(folder, name, text(name));
+                // Raw sectors, whatever the type says, lie in .bin, .img and .raw.
+                const QByteArray type = value(after).toUpper();
+                const QByteArray suffix = name.mid(name.lastIndexOf('.') + 1).toLower();
+                anyData = anyData || type.isEmpty() || type == "BINARY" || type == "MOTOROLA" ||
+                          suffix == "bin" || suffix == "img" || suffix == "raw";
+            }
+        } else if (command == "INDEX" && !sheet.tracks.isEmpty() && !sheet.dataFiles.isEmpty()) {
+            QByteArray after;
+            const bool first = value(rest, &after).toInt() == 1;
+            const qint32 at = cueTime(value(after));
+            CueTrack &track = sheet.tracks.last();
+            if (first && at >= 0 && track.start < 0) {
+                track.file = int(sheet.dataFiles.size()) - 1;
+                track.start = at;
+            }
         } else if (command == "TRACK") {
             bool ok = false;
             const int number = value(rest).toInt(&ok);
@@ -90,6 +123,7 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
                 (track ? track->performer : sheet.performer) = v;
         }
     }
+    sheet.audioFiles = !sheet.dataFiles.isEmpty() && !anyData;
     return sheet;
 }
 

@@ -43,7 +43,8 @@ public:
 };
 
 // A disc image (.iso; .cue with its .bin) or an optical device (/dev/sr0),
-// read with libcdio. Null when nothing readable is there.
+// read with libcdio; a .cue over audio files is an album (cuealbum.h). Null
+// when nothing readable is there.
 std::unique_ptr<Disc> OpenCdioDisc(const QString &imageOrDevice);
 // Whether the device (opened non-blocking) reports that its medium changed
 // since the last ask. `Unknown` when the drive cannot be asked or cannot tell;

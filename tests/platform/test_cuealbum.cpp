@@ -1,0 +1,184 @@
+// An album of audio files under a cue sheet, read as an audio CD: where its
+// tracks lie, and its sectors sample for sample as the files hold them.
+#include "platform/drives/audiodisc.h"
+#include "platform/drives/cuealbum.h"
+#include "platform/drives/disc.h"
+#include "support/discimages.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int kSpf = drives::kFramesPerSector; // 588
+
+drives::CueTrack at(int number, int file, qint32 start)
+{
+    drives::CueTrack t;
+    t.number = number;
+    t.file = file;
+    t.start = start;
+    return t;
+}
+
+struct Span
+{
+    int number;
+    std::int32_t start, sectors;
+    bool operator==(const Span &) const = default;
+};
+
+std::vector<Span> spans(const drives::AudioToc &toc)
+{
+    std::vector<Span> out;
+    for (const drives::AudioTrack &t : toc.tracks)
+        out.push_back({t.number, t.start, t.sectors});
+    return out;
+}
+
+TEST(CueAlbum, TracksLieWhereTheirIndexOnePutsThemOnTheFilesLaidEndToEnd)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<drives::CueTrack> tracks;
+        std::vector<std::int64_t> fileFrames;
+        std::vector<Span> expected;
+    } cases[] = {
+        // One file; track 2's pre-gap (its INDEX 00) is the end of track 1.
+        {"one file",
+         {at(1, 0, 0), at(2, 0, 300), at(3, 0, 500)},
+         {700 * kSpf},
+         {{1, 0, 300}, {2, 300, 200}, {3, 500, 200}}},
+        // The last track runs to the file's end, its last part-sector included.
+        {"a file's end inside a sector",
+         {at(1, 0, 0), at(2, 0, 100)},
+         {150 * kSpf + 7},
+         {{1, 0, 100}, {2, 100, 51}}},
+        // A file a track: each starts where the files before it end, at the
+        // nearest sector; a pre-gap at the head of a file ends the track before.
+        {"a file a track",
+         {at(1, 0, 0), at(2, 1, 150), at(3, 2, 0)},
+         {100 * kSpf + 100, 400 * kSpf, 50 * kSpf},
+         {{1, 0, 250}, {2, 250, 250}, {3, 500, 51}}},
+        // Track 1 after a hidden pre-gap; a start past its file's end and a
+        // track without INDEX 01 are left out.
+        {"untrue starts",
+         {at(1, 0, 150), at(2, 0, 900), at(3, -1, -1)},
+         {600 * kSpf},
+         {{1, 150, 450}}},
+    };
+    for (const auto &c : cases) {
+        drives::CueSheet sheet;
+        sheet.tracks = QList<drives::CueTrack>(c.tracks.begin(), c.tracks.end());
+        EXPECT_EQ(spans(drives::detail::AlbumToc(sheet, c.fileFrames)), c.expected) << c.name;
+    }
+}
+
+// 16-bit stereo samples no two sectors of which are alike, as a WAV file.
+QByteArray pcm(std::int64_t frames, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray out(qsizetype(frames * 4), Qt::Uninitialized);
+    for (char &c : out)
+        c = char(random());
+    return out;
+}
+
+QByteArray wav(const QByteArray &samples)
+{
+    const auto le32 = [](std::uint32_t v) {
+        const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray fmt = QByteArray("\x01\x00\x02\x00", 4) + le32(44100) + le32(44100 * 4) +
+                           QByteArray("\x04\x00\x10\x00", 4);
+    return "RIFF" + le32(std::uint32_t(36 + samples.size())) + "WAVEfmt " + le32(16) + fmt +
+           "data" + le32(std::uint32_t(samples.size())) + samples;
+}
+
+// Each format that keeps every sample, one file for the album and a file a
+// track (a track's file need not fill whole sectors): the disc's sectors, read
+// in any order, are the files' samples one after the other.
+TEST(CueAlbum, ItsSectorsAreTheFilesSamplesWhereverTheyAreRead)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    const std::pair<const char *, QStringList> formats[] = {
+        {"wav", {}}, {"flac", {}}, {"wv", {"-c:a", "wavpack"}}};
+    const std::vector<std::int64_t> layouts[] = {{900 * kSpf + 123}, {300 * kSpf + 77, 250 * kSpf}};
+    for (const auto &[suffix, codec] : formats) {
+        for (const auto &lengths : layouts) {
+            SCOPED_TRACE(std::string(suffix) + ", files: " + std::to_string(lengths.size()));
+            QTemporaryDir dir;
+            QByteArray all;
+            QByteArray cue = "REM a made-up album\nTITLE \"Album\"\n";
+            for (std::size_t i = 0; i < lengths.size(); ++i) {
+                const QByteArray samples = pcm(lengths[i], unsigned(i + 1));
+                all += samples;
+                const QString name = QStringLiteral("part%1.").arg(i) + suffix;
+                ASSERT_TRUE(testtools::WriteFile(dir.filePath("in.wav"), wav(samples)));
+                ASSERT_TRUE(testtools::Run(
+                    "ffmpeg",
+                    QStringList{"-hide_banner", "-loglevel", "error", "-y", "-i", "in.wav"} +
+                        codec + QStringList{name},
+                    dir.path()));
+                cue += "FILE \"" + name.toUtf8() + "\" WAVE\n";
+                cue += QByteArray("  TRACK 0") + char('1' + i) + " AUDIO\n";
+                cue += "    INDEX 01 00:00:00\n";
+            }
+            // A second track inside the first file, with a pre-gap before it.
+            const qsizetype after = cue.indexOf("INDEX 01 00:00:00\n") + 18;
+            cue.insert(after, "  TRACK 09 AUDIO\n    INDEX 00 00:02:00\n    INDEX 01 00:02:10\n");
+            ASSERT_TRUE(testtools::WriteFile(dir.filePath("album.cue"), cue));
+
+            const auto disc = drives::OpenCdioDisc(dir.filePath("album.cue"));
+            ASSERT_TRUE(disc);
+            const auto audio = disc->Audio();
+            ASSERT_TRUE(audio);
+            const auto &tracks = audio->Toc().tracks;
+            ASSERT_GE(tracks.size(), 2u);
+            EXPECT_EQ(tracks[1].number, 9);
+            EXPECT_EQ(tracks[1].start, 160);
+            const std::int32_t sectors = tracks.back().start + tracks.back().sectors;
+            EXPECT_EQ(sectors, (all.size() / 4 + kSpf - 1) / kSpf);
+
+            // Runs of sectors in turn, then across the files, back and on again.
+            std::vector<std::pair<std::int32_t, unsigned>> reads;
+            for (std::int32_t s = 0; s < 40; s += 8)
+                reads.push_back({s, 8});
+            for (std::int32_t s : {sectors - 3, 290, 5, sectors / 2, 299, 300, 301, 12, 160})
+                reads.push_back({s, 3});
+            for (const auto &[first, count] : reads) {
+                std::vector<unsigned char> got(count * drives::kAudioSectorBytes, 0xAA);
+                ASSERT_TRUE(audio->Read(first, count, got.data())) << first;
+                QByteArray expected =
+                    all.mid(qsizetype(first) * drives::kAudioSectorBytes, qsizetype(got.size()));
+                expected.append(qsizetype(got.size()) - expected.size(), '\0'); // past the end
+                EXPECT_TRUE(std::memcmp(got.data(), expected.constData(), got.size()) == 0)
+                    << "sectors from " << first;
+            }
+        }
+    }
+}
+
+TEST(CueAlbum, AnAudioFileThatIsMissingOrNoSoundMakesNoDisc)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testtools::WriteFile(dir.filePath("noise.flac"), QByteArray(4096, 'x')));
+    for (const char *file : {"missing.flac", "noise.flac"}) {
+        const QString cue = dir.filePath("album.cue");
+        ASSERT_TRUE(testtools::WriteFile(cue, "FILE \"" + QByteArray(file) +
+                                                  "\" WAVE\n  TRACK 01 AUDIO\n"
+                                                  "    INDEX 01 00:00:00\n"));
+        EXPECT_FALSE(drives::OpenCdioDisc(cue)) << file;
+    }
+}
+
+} // namespace
