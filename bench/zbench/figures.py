@@ -207,8 +207,11 @@ VIDEO_HOLD = Figure("video list: hold between items", "ms", Relative(plus=10, un
 LIST_FIRST_OPEN = Figure("list: first picture of the first file", "ms", suffix="(from launch)")
 LIST_SECOND_OPEN = Figure("list: first picture of the second file", "ms", suffix="(from next)")
 LIST_OPEN_RATIO = Figure("list: second file / first file", target=Absolute(0.7), digits=2)
+# A whole-album rip: one 60-minute FLAC under a cue sheet of 12 tracks, opened
+# by the cue (ours plays it as an audio CD), to its first sound.
+ALBUM_CUE = Figure("60 min FLAC album by its cue: first sound", "ms")
 SEAMLESS = [CD_GAP, LIST_GAP, FIRST_SOUND, VIDEO_HOLD, LIST_FIRST_OPEN, LIST_SECOND_OPEN,
-            LIST_OPEN_RATIO]
+            LIST_OPEN_RATIO, ALBUM_CUE]
 
 
 def table(scale_sizes):

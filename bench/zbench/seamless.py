@@ -26,6 +26,7 @@ LIST_FRAMES = (57331, 33957, 48511)
 # Louder than this (of full scale) is sound; a stretch below it inside the sound is silence.
 QUIET = 300
 CLIP_SECONDS = 2        # the one-colour clips of the video list
+ALBUM_TRACKS, ALBUM_TRACK_SECONDS = 12, 300   # the album rip: one FLAC of 60 minutes
 COLOURS = {"red": (255, 0, 0), "green": (0, 128, 0), "blue": (0, 0, 255)}
 GRAB_FPS = 100          # the video hold is read from grabs at this fixed rate
 GRAB_SIDE = 8
@@ -91,7 +92,9 @@ def make_media():
          "cd_tracks": [os.path.join(folder, f"Track{i:02d}.wav") for i in (1, 2, 3)],
          "songs": [os.path.join(folder, f"song{i}.wav") for i in (1, 2, 3)],
          "clips": [os.path.join(folder, f"{c}.avi") for c in COLOURS],
-         "long": [os.path.join(folder, f"long-{c}.avi") for c in ("red", "green")]}
+         "long": [os.path.join(folder, f"long-{c}.avi") for c in ("red", "green")],
+         "album": os.path.join(folder, "album.cue")}
+    _make_album(folder, m["album"])
     done = os.path.join(folder, ".done-v3")
     if os.path.exists(done):
         return m
@@ -122,6 +125,26 @@ def make_media():
             "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", path])
     open(done, "w").close()
     return m
+
+
+def _make_album(folder, cue):
+    """One FLAC file of ALBUM_TRACKS tracks of a tone each, and its cue sheet."""
+    done = os.path.join(folder, ".album-done")
+    if os.path.exists(done):
+        return
+    os.makedirs(folder, exist_ok=True)
+    seconds = ALBUM_TRACKS * ALBUM_TRACK_SECONDS
+    sh(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+        f"sine=frequency=440:sample_rate={RATE}:duration={seconds}", "-ac", "2",
+        "-c:a", "flac", os.path.join(folder, "album.flac")])
+    lines = ['TITLE "Album"', 'FILE "album.flac" WAVE']
+    for i in range(ALBUM_TRACKS):
+        start = i * ALBUM_TRACK_SECONDS
+        lines += [f"  TRACK {i + 1:02d} AUDIO", f'    TITLE "Track {i + 1}"',
+                  f"    INDEX 01 {start // 60:02d}:{start % 60:02d}:00"]
+    with open(cue, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    open(done, "w").close()
 
 
 class SoundServer:
@@ -272,19 +295,18 @@ class Seamless:
                   flush=True)
         self.b.record(fig, prog.name, quiet)
 
-    def first_sound(self, prog):
+    def first_sound(self, prog, files, fig, tag):
         server = self.sound_server()
         extra, env = _sound_args(prog, server)
         start = server.frames()
-        run = self.b.launch(prog, [self.b.media["seamless"]["songs"][0]], extra=extra, env=env,
-                            tag="first sound")
+        run = self.b.launch(prog, files, extra=extra, env=env, tag=tag)
         try:
             end = time.monotonic() + 15
             while time.monotonic() < end:
                 levels = server.levels(start)
                 loud = next((i for i, v in enumerate(levels) if v > QUIET), None)
                 if loud is not None:
-                    self.b.record(self.F.FIRST_SOUND, prog.name, loud * 1000 / RATE)
+                    self.b.record(fig, prog.name, loud * 1000 / RATE)
                     return
                 time.sleep(0.01)
             raise NotApplicable("no sound within 15 s")
@@ -388,10 +410,13 @@ class Seamless:
                                                 else m["cd_tracks"], cd_ms, F.CD_GAP, "cd gap")),
                  ([F.LIST_GAP], lambda: self.gap(prog, m["songs"], sum(LIST_FRAMES) * 1000 / RATE,
                                                  F.LIST_GAP, "list gap")),
-                 ([F.FIRST_SOUND], lambda: self.first_sound(prog)),
+                 ([F.FIRST_SOUND], lambda: self.first_sound(prog, [m["songs"][0]], F.FIRST_SOUND,
+                                                            "first sound")),
                  ([F.VIDEO_HOLD], lambda: self.hold(prog)),
                  ([F.LIST_FIRST_OPEN, F.LIST_SECOND_OPEN, F.LIST_OPEN_RATIO],
-                  lambda: self.second_file(prog))]
+                  lambda: self.second_file(prog)),
+                 ([F.ALBUM_CUE], lambda: self.first_sound(prog, [m["album"]], F.ALBUM_CUE,
+                                                          "album cue"))]
         # One step that gives nothing leaves the others to be taken.
         for figs, step in steps:
             try:
