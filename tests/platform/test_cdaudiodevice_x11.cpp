@@ -6,6 +6,7 @@
 #include "platform/mci/cdaudiodevice.h"
 #include "platform/mci/mci.h"
 #include "support/media.h"
+#include "support/notifysink.h"
 #include "support/wavtones.h"
 
 #include <QFile>
@@ -23,20 +24,7 @@ constexpr std::uint32_t TMSF(int t, int m, int s, int f)
     return MCI_MAKE_TMSF(std::uint8_t(t), std::uint8_t(m), std::uint8_t(s), std::uint8_t(f));
 }
 
-class NotifySink : public QObject
-{
-public:
-    std::vector<std::uint32_t> outcomes;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != MciNotifyEvent::eventType())
-            return QObject::event(e);
-        outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
-        return true;
-    }
-};
+using testmci::NotifySink;
 
 class CdAudioTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "platform/mci/enginekeeper.h"
 #include "platform/mci/mci.h"
 #include "support/media.h"
+#include "support/notifysink.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,20 +27,7 @@ int DescriptorsUnder(const QString &folder)
     return count;
 }
 
-class NotifySink : public QObject
-{
-public:
-    std::vector<std::uint32_t> outcomes;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != MciNotifyEvent::eventType())
-            return QObject::event(e);
-        outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
-        return true;
-    }
-};
+using testmci::NotifySink;
 
 class EngineCueTest : public ::testing::Test
 {
@@ -257,7 +245,8 @@ TEST_F(EngineCueTest, AnEngineThatReadADiscIsNotKeptSoNothingHoldsItsDoor)
     ASSERT_TRUE(QFile::copy(testmedia::path("clip.DAT"), disc.filePath("mpegav/avseq01.dat")));
     for (const bool readThrough : {false, true}) {
         SCOPED_TRACE(readThrough ? "read through the drive layer" : "played as a file");
-        drives::ScopedTable table(drives::Table{{'d', {drives::dtCdRom, disc.path(), readThrough}}});
+        drives::ScopedTable table(
+            drives::Table{{'d', {drives::dtCdRom, disc.path(), readThrough}}});
         ASSERT_EQ(open(QStringLiteral(R"(d:\CLIP.AVI)")), 0u);
         // A cued disc file is let go as well.
         EXPECT_EQ(cue(QStringLiteral(R"(d:\MPEGAV\AVSEQ01.DAT)")), 0u);

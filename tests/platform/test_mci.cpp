@@ -2,6 +2,7 @@
 // factory seam; no engine is loaded.
 #include "platform/mci/cdaudiodevice.h"
 #include "platform/mci/mci.h"
+#include "support/notifysink.h"
 #include "support/scripteddevice.h"
 
 #include <QCoreApplication>
@@ -220,20 +221,7 @@ private:
     }
 };
 
-class NotifySink : public QObject
-{
-public:
-    std::vector<std::uint32_t> outcomes;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != MciNotifyEvent::eventType())
-            return QObject::event(e);
-        outcomes.push_back(static_cast<MciNotifyEvent *>(e)->wParam);
-        return true;
-    }
-};
+using testmci::NotifySink;
 
 TEST(MciDriver, NotifiesASuccessAtOnceExceptForPlayAndResumeWhichNotifyWhenTheyEnd)
 {
