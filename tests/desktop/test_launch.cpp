@@ -3,6 +3,7 @@
 // drive through MPRIS, and which keeps the screensaver away while it plays.
 #include "busclient.h"
 #include "fakeservices.h"
+#include "playerenv.h"
 #include "support/media.h"
 
 #include <QDBusConnectionInterface>
@@ -11,15 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QProcessEnvironment PlayerEnvironment(const QString &runtime)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
 
 // Visible windows whose title starts with `name` (Qt adds the program's name);
 // every visible window with an empty pattern.

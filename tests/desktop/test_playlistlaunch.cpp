@@ -3,6 +3,7 @@
 // GBK, and a missing one that is passed over), and a .pls handed over by a
 // second launch joins them.
 #include "busclient.h"
+#include "playerenv.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -15,15 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-QProcessEnvironment PlayerEnvironment(const QString &runtime)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
 
 // A one-second song.
 bool MakeSong(const QString &path)
