@@ -76,12 +76,21 @@ protected:
     {
         errors.clear();
         TMbFm *panel = forms.MbFm();
+        TKemMedia *media = panel->KemMedia1();
+        // A file cut short may play to its end between two polls of the mode:
+        // the play's own notification of a finished play counts as played.
+        bool playedToEnd = false;
+        const auto watch = QObject::connect(media, &TKemMedia::OnNotify, media, [&] {
+            playedToEnd = playedToEnd || media->NotifyResult() == nrSuccessful;
+        });
         shell::RunGuarded([&] { panel->PlayFile(path); });
+        const bool played =
+            errors.isEmpty() &&
+            QTest::qWaitFor([&] { return playedToEnd || media->Mode() == dmPlaying; }, 3000);
+        QObject::disconnect(watch);
         if (!errors.isEmpty())
             return Seen::ErrorText;
-        return QTest::qWaitFor([&] { return panel->KemMedia1()->Mode() == dmPlaying; }, 3000)
-                   ? Seen::Plays
-                   : Seen::Nothing;
+        return played ? Seen::Plays : Seen::Nothing;
     }
 
     QTemporaryDir dir;
