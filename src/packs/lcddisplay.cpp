@@ -96,6 +96,15 @@ void TLcdDisplay::SetValue(int v)
     update();
 }
 
+void TLcdDisplay::ReadTogetherWith(TLcdDisplay *next)
+{
+    if (m_readWith)
+        m_readWith->m_readByOther = false;
+    m_readWith = next;
+    if (next)
+        next->m_readByOther = true;
+}
+
 void TLcdDisplay::SetDigitWidth(int w)
 {
     m_digitWidth = std::max(w, 3);

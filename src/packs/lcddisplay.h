@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -46,6 +47,12 @@ public:
     QColor UnlitColor() const { return m_unlit; }
     void SetUnlitColor(const QColor &c);
 
+    // Screen readers read this display and `next` as one value, their digits
+    // joined by a colon ("01:05"); `next` itself is hidden from them.
+    void ReadTogetherWith(TLcdDisplay *next);
+    TLcdDisplay *ReadWith() const { return m_readWith; }
+    bool ReadByOther() const { return m_readByOther; }
+
     // Where digit i is drawn, in widget coordinates; the row is centred.
     QRectF DigitRect(int i) const;
 
@@ -62,4 +69,6 @@ private:
     QColor m_background = Qt::black;
     QColor m_lit;
     QColor m_unlit;
+    QPointer<TLcdDisplay> m_readWith;
+    bool m_readByOther = false;
 };

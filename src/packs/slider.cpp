@@ -1,5 +1,6 @@
 #include "slider.h"
 
+#include <QAccessible>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,7 +76,15 @@ void TSlider::SetValue(int v)
         return;
     m_value = v;
     update();
+    QAccessibleValueChangeEvent changed(this, m_value);
+    QAccessible::updateAccessibility(&changed);
     emit OnChange();
+}
+
+void TSlider::MoveTo(int v)
+{
+    SetValue(v);
+    emit OnStopTracking();
 }
 
 void TSlider::SetIncrement(int v)

@@ -46,6 +46,10 @@ public:
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool v) { m_smooth = v; }
 
+    // As the thumb dragged to v and let go: the value set (clamped, OnChange
+    // when it changes), then OnStopTracking. Screen readers set values so.
+    void MoveTo(int v);
+
     // True while the thumb is held with the left button.
     bool Tracking() const { return m_mode == Mode::Dragging; }
 

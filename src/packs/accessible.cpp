@@ -1,0 +1,272 @@
+#include "accessible.h"
+
+#include "aalabel.h"
+#include "lbbutton.h"
+#include "lcddisplay.h"
+#include "slider.h"
+
+#include <QAccessibleWidget>
+
+namespace packs {
+
+QString StripAccelerator(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                out += caption[++i];
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+QString AccessibleName(const QWidget *widget, const QString &caption)
+{
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    if (!widget->toolTip().isEmpty())
+        return widget->toolTip();
+    return StripAccelerator(caption);
+}
+
+namespace {
+
+// The hint is already the name: the description is only what was set as one.
+QString Describe(const QWidget *widget)
+{
+    return widget->accessibleDescription();
+}
+
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit SliderAccessible(TSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    TSlider *slider() const { return static_cast<TSlider *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return AccessibleName(widget());
+        case QAccessible::Description:
+            return Describe(widget());
+        case QAccessible::Value:
+            return QString::number(slider()->Value());
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return slider()->Value(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (widget()->isEnabled())
+            slider()->MoveTo(value.toInt());
+    }
+    QVariant maximumValue() const override { return slider()->MaxValue(); }
+    QVariant minimumValue() const override { return slider()->MinValue(); }
+    QVariant minimumStepSize() const override { return slider()->Increment(); }
+
+    // A step either way is the thumb dragged one increment and let go.
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << increaseAction() << decreaseAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        const int step = name == increaseAction()   ? slider()->Increment()
+                         : name == decreaseAction() ? -slider()->Increment()
+                                                    : 0;
+        if (step == 0)
+            return QAccessibleWidget::doAction(name);
+        if (widget()->isEnabled())
+            slider()->MoveTo(slider()->Value() + step);
+    }
+};
+
+// The digits as a label; a display read with another reads "01:05", and the
+// other is hidden from screen readers.
+class LcdAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit LcdAccessible(TLcdDisplay *lcd) : QAccessibleWidget(lcd, QAccessible::StaticText) {}
+
+    TLcdDisplay *lcd() const { return static_cast<TLcdDisplay *>(widget()); }
+
+    QString spoken() const
+    {
+        QString s = lcd::digitString(lcd()->Value(), lcd()->NumDigits());
+        if (const TLcdDisplay *next = lcd()->ReadWith())
+            s += QLatin1Char(':') + lcd::digitString(next->Value(), next->NumDigits());
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return AccessibleName(widget());
+        case QAccessible::Description:
+            return Describe(widget());
+        case QAccessible::Value:
+            return spoken();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        if (lcd()->ReadByOther())
+            s.invisible = true;
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text interface: read-only, no cursor, no selection.
+    QString text(int start, int end) const override { return spoken().mid(start, end - start); }
+    int characterCount() const override { return int(spoken().size()); }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int offset) const override
+    {
+        const int n = characterCount();
+        if (offset < 0 || offset >= n)
+            return {};
+        const QRect r = rect();
+        return QRect(r.left() + r.width() * offset / n, r.top(), r.width() / n, r.height());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QRect r = rect();
+        if (!r.contains(point) || r.width() <= 0)
+            return -1;
+        return (point.x() - r.left()) * characterCount() / r.width();
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+};
+
+class AALabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit AALabelAccessible(TAALabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return AccessibleName(widget(), static_cast<TAALabel *>(widget())->Caption());
+        if (t == QAccessible::Description)
+            return Describe(widget());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A press is an animated click, as the space key makes: the click's handlers
+// run from the event loop and the modal result closes the dialog after them.
+class LbButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit LbButtonAccessible(TLbButton *button) : QAccessibleWidget(button, QAccessible::Button)
+    {}
+
+    TLbButton *button() const { return static_cast<TLbButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return AccessibleName(widget(), button()->text());
+        if (t == QAccessible::Description)
+            return Describe(widget());
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        if (button()->isDefault())
+            s.defaultButton = true;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        if (widget()->isEnabled())
+            button()->animateClick();
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+};
+
+QAccessibleInterface *Factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TSlider"))
+        return new SliderAccessible(static_cast<TSlider *>(object));
+    if (className == QLatin1String("TLcdDisplay"))
+        return new LcdAccessible(static_cast<TLcdDisplay *>(object));
+    if (className == QLatin1String("TAALabel"))
+        return new AALabelAccessible(static_cast<TAALabel *>(object));
+    if (className == QLatin1String("TLbButton"))
+        return new LbButtonAccessible(static_cast<TLbButton *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace packs

@@ -1,0 +1,23 @@
+// What screen readers see of the packs' controls: the accessible interfaces
+// of the slider, the seven-segment display, the label and the push button.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace packs {
+
+// Installs the interfaces' factory; a second call changes nothing. Interfaces
+// made before it (Qt's generic ones) stay as they are, so call it before the
+// first window is built.
+void InstallAccessible();
+
+// A control's name for screen readers: its accessible name, else its hint
+// (tooltip), else its caption without the accelerator mark.
+QString AccessibleName(const QWidget *widget, const QString &caption = {});
+
+// The caption as read: "&" marks dropped, "&&" read as "&".
+QString StripAccelerator(const QString &caption);
+
+} // namespace packs
