@@ -354,6 +354,22 @@ void TKemSpeedButton::Click()
     emit clicked(false);
 }
 
+void TKemSpeedButton::ToggleGroupDown()
+{
+    SetDown(!m_down);
+    m_state = m_down ? TButtonState::bsExclusive : TButtonState::bsUp;
+    update();
+}
+
+void TKemSpeedButton::PerformClick()
+{
+    if (!isEnabled() || !isVisible())
+        return;
+    if (m_groupIndex != 0)
+        ToggleGroupDown();
+    Click();
+}
+
 void TKemSpeedButton::MouseEnter()
 {
     if (m_flat && !m_hovered && isEnabled() && !QWidget::mouseGrabber()) {
@@ -454,9 +470,7 @@ void TKemSpeedButton::mouseReleaseEvent(QMouseEvent *event)
         m_state = TButtonState::bsUp;
         update();
     } else if (inside) {
-        SetDown(!m_down);
-        m_state = m_down ? TButtonState::bsExclusive : TButtonState::bsUp;
-        update();
+        ToggleGroupDown();
     } else {
         m_state = m_down ? TButtonState::bsExclusive : TButtonState::bsUp;
         update();

@@ -119,6 +119,11 @@ public:
     // The caption's colour: the parent's text colour until the first enter or leave.
     QColor CaptionColor() const;
 
+    // What a click with the pointer does (a grouped button goes down or up,
+    // then the click), for the keyboard-less paths such as a screen reader's
+    // press. Nothing while disabled or hidden, as the pointer cannot.
+    void PerformClick();
+
     QSize sizeHint() const override { return size(); }
 
 signals:
@@ -158,6 +163,8 @@ private:
     // A member of the group went down or changed AllowAllUp.
     void GroupPressed(const TKemSpeedButton *sender);
     void NotifyGroup();
+    // A release inside the button: a grouped button goes down or up.
+    void ToggleGroupDown();
     void RebuildImages();
     void PaintGradient(QPainter &p);
     void PaintHeldPattern(QPainter &p, const QRect &r);
