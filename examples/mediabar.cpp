@@ -2,6 +2,7 @@
 // program reusing the component sees it. The picture panel above the bar
 // receives the video; the bar plays, pauses, stops, steps and seeks FILE.
 #include "media/KemMEDIAP.h"
+#include "media/accessible.h"
 #include "platform/desktop/termination.h"
 
 #include <QApplication>
@@ -133,6 +134,7 @@ int main(int argc, char **argv)
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("zantor-mediabar"));
+    media::InstallAccessible();
 
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() != 1) {

@@ -264,6 +264,11 @@ public:
     void AdjustWidth();
     // Runs CurrentButton's operation unless OnClick vetoes it.
     void ClickButton();
+    // Whether a click reaches the button: AutoEnabled under AutoEnable, else Enabled.
+    bool ButtonUsable(TMPBtnType button) const;
+    // What a click with the pointer on the button does, for a screen reader's
+    // press: nothing on a hidden or unusable button. Errors go to the error handler.
+    void PressButton(TMPBtnType button);
     // The updating state: while in it, a change of size or of the visible
     // buttons leaves the width alone; Updated() fits it again.
     void Updating();
@@ -321,7 +326,8 @@ private:
     void DrawButton(QPainter &painter, TMPBtnType button, int x);
     void FitSize();
     void SetBarSize(int width, int height);
-    bool ButtonUsable(TMPBtnType button) const;
+    // The auto-enabled buttons follow the operation just run.
+    void AfterClick();
     void Press(int x);
     void Release();
     void KeyDown(int key);

@@ -262,11 +262,31 @@ void TKemMedia::Release()
     m_buttonDown = false;
     RepaintButton(m_currentRect.left());
     ClickButton();
+    AfterClick();
+}
+
+void TKemMedia::AfterClick()
+{
     // Also after OnClick vetoed the operation.
     if (m_autoEnable && m_errorCode == 0 && m_deviceOpen) {
         UpdateAutoButtons(m_currentButton);
         ApplyAutoButtons();
     }
+}
+
+void TKemMedia::PressButton(TMPBtnType button)
+{
+    if (button >= kButtonCount || !m_buttons[button].Visible || !ButtonUsable(button))
+        return;
+    Guarded([this, button] {
+        m_currentButton = button;
+        if (m_focusedButton != button) {
+            m_focusedButton = button;
+            update();
+        }
+        ClickButton();
+        AfterClick();
+    });
 }
 
 void TKemMedia::ClickButton()
