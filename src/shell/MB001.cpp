@@ -150,6 +150,7 @@ void TMbFm::BuildLayout()
     m_image1->move(479, 12);
     m_image1->setPixmap(skin::Picture(QStringLiteral("made-in-china"), devicePixelRatioF()));
     m_image1->adjustSize();
+    m_image1->setAccessibleName(QStringLiteral("MADE IN CHINA"));
 
     const QRect bevels[] = {{240, 13, 53, 29}, {298, 66, 6, 29},  {429, 45, 26, 16},
                             {481, 33, 100, 4}, {299, 14, 102, 5}, {299, 23, 102, 5},
@@ -164,6 +165,7 @@ void TMbFm::BuildLayout()
     m_fileListBox1 = new QListWidget(m_kemJMBK1);
     m_fileListBox1->setGeometry(72, 68, 145, 17);
     m_fileListBox1->setSortingEnabled(false);
+    m_fileListBox1->setAccessibleName(QStringLiteral("光盘文件列表"));
 
     // Status display: two seven-segment displays with a colon, and the channel labels.
     m_panel1 = panel(m_kemJMBK1, {15, 54, 275, 40}, true, Qt::black);
@@ -179,6 +181,9 @@ void TMbFm::BuildLayout()
     }
     m_lcdd1->setGeometry(11, 7, 33, 25);
     m_lcdd2->setGeometry(54, 7, 33, 25);
+    // Minutes and seconds read as one time, "01:05".
+    m_lcdd1->ReadTogetherWith(m_lcdd2);
+    m_lcdd1->setAccessibleName(QStringLiteral("播放时间"));
     panel(m_panel1, {47, 12, 3, 3}, false, lit);
     panel(m_panel1, {47, 24, 3, 3}, false, lit);
     QFont small(QStringLiteral("MS Sans Serif"));

@@ -26,6 +26,7 @@ void TMbFm::BuildMenu()
     using shell::SubMenu;
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu1->setAccessibleName(QStringLiteral("功能菜单"));
 
     QMenu *n1 = SubMenu(m_popupMenu1, "N1", QStringLiteral("文件"));
     m_n2 = Named(AddCommand(n1, QStringLiteral("打开文件播放"), [this] { N2Click(); }), "N2");

@@ -236,21 +236,23 @@ void TMbFm::BuildTransport()
         int left;
         const char *picture;
         void (TMbFm::*handler)();
+        const char *name; // for screen readers only: the keys show no hint
     };
     const Key keys[] = {
-        {&m_kemBUTT1, 1, "key-play", &TMbFm::KemBUTT1Click},
-        {&m_kemBUTT3, 35, "key-pause", &TMbFm::KemBUTT3Click},
-        {&m_kemBUTT4, 69, "key-stop", &TMbFm::KemBUTT4Click},
-        {&m_kemBUTT5, 103, "key-next", &TMbFm::KemBUTT5Click},
-        {&m_kemBUTT2, 137, "key-previous", &TMbFm::KemBUTT2Click},
-        {&m_kemBUTT6, 171, "key-stepforward", &TMbFm::KemBUTT6Click},
-        {&m_kemBUTT7, 205, "key-stepback", &TMbFm::KemBUTT7Click},
-        {&m_kemBUTT8, 239, "key-playlist", &TMbFm::KemBUTT8Click},
+        {&m_kemBUTT1, 1, "key-play", &TMbFm::KemBUTT1Click, "播放光盘"},
+        {&m_kemBUTT3, 35, "key-pause", &TMbFm::KemBUTT3Click, "暂停"},
+        {&m_kemBUTT4, 69, "key-stop", &TMbFm::KemBUTT4Click, "停止"},
+        {&m_kemBUTT5, 103, "key-next", &TMbFm::KemBUTT5Click, "下一个"},
+        {&m_kemBUTT2, 137, "key-previous", &TMbFm::KemBUTT2Click, "上一个"},
+        {&m_kemBUTT6, 171, "key-stepforward", &TMbFm::KemBUTT6Click, "步进"},
+        {&m_kemBUTT7, 205, "key-stepback", &TMbFm::KemBUTT7Click, "步退"},
+        {&m_kemBUTT8, 239, "key-playlist", &TMbFm::KemBUTT8Click, "文件列表播放"},
     };
     for (const Key &k : keys) {
         auto *b = new TKemBUTT(m_panel7);
         b->setGeometry(k.left, 1, 34, 28);
         skin::SetUpKey(b, QString::fromLatin1(k.picture));
+        b->setAccessibleName(QString::fromUtf8(k.name));
         *k.button = b;
         if (k.handler)
             connect(b, &TKemBUTT::clicked, this,

@@ -17,6 +17,7 @@
 TMaxFm::TMaxFm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QString::fromUtf8(shell::kProductTitle));
+    setAccessibleName(QStringLiteral("全屏幕显示"));
     windowmanager::SetSkipTaskbar(this);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);

@@ -79,6 +79,9 @@ TLbButton *MakeButton(const QString &caption, QWidget *parent, const char *name,
     auto *button = new TLbButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
+    // The spaces that spread "确    定" out are not read.
+    if (caption.contains(QLatin1Char(' ')))
+        button->setAccessibleName(QString(caption).remove(QLatin1Char(' ')));
     return button;
 }
 
@@ -129,6 +132,7 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
     m_listBox1 = new PlayListBox(m_kemJMBK1);
     m_listBox1->setObjectName(QStringLiteral("ListBox1"));
+    m_listBox1->setAccessibleName(QStringLiteral("播放列表"));
     m_listBox1->setGeometry(16, 56, 461, 274);
     m_listBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listBox1->setItemDelegate(new FixedRowDelegate(m_listBox1));

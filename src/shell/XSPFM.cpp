@@ -76,6 +76,7 @@ Txspf::Txspf(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_panel5 = new QFrame(m_panel6);
     m_panel5->setPalette(QPalette(Qt::black));
     m_panel5->setAutoFillBackground(true);
+    m_panel5->setAccessibleName(QStringLiteral("画面"));
     // The media device draws into this panel's own window.
     m_panel5->setAttribute(Qt::WA_NativeWindow);
     m_panel5->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -4,6 +4,7 @@
 #include "Maxf.h"
 #include "WJLBF.h"
 #include "XSPFM.h"
+#include "accessible.h"
 #include "dialogsinfront.h"
 #include "keys.h"
 #include "platform/windowmanager.h"
@@ -14,6 +15,8 @@
 Forms::Forms()
 {
     InstallFontSubstitutes();
+    // Screen readers see the program's own controls through these.
+    shell::InstallAccessible();
     // Every box and dialog comes up in front of these windows, topmost or not.
     m_dialogs = std::make_unique<shell::DialogsInFront>();
     m_xspf = std::make_unique<Txspf>();

@@ -38,6 +38,7 @@ inline QMenu *SubMenu(QMenu *parent, const char *name, const QString &caption)
 {
     QMenu *menu = parent->addMenu(caption);
     Named(menu->menuAction(), name);
+    menu->setAccessibleName(caption); // screen readers name the opened menu as its item
     return menu;
 }
 

@@ -32,6 +32,8 @@ TKemQUForm::TKemQUForm(QWidget *parent)
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->move(16, 11);
     m_label1->adjustSize();
+    // Screen readers name the edit by the prompt above it.
+    m_label1->setBuddy(m_edit1);
 
     m_bitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                 QStringLiteral("确定"), this);
