@@ -13,6 +13,7 @@ pkgs=(
     ffmpeg xvfb xauth x11-utils xdotool imagemagick openbox vcdimager genisoimage
     fonts-wqy-microhei fonts-dejavu-core python3
     dbus-daemon playerctl desktop-file-utils appstream dpkg-dev file
+    at-spi2-core python3-pyatspi
     pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = "--sanitize" ]; then
