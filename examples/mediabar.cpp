@@ -3,6 +3,7 @@
 // receives the video; the bar plays, pauses, stops, steps and seeks FILE.
 #include "media/KemMEDIAP.h"
 #include "platform/desktop/termination.h"
+#include "platform/mci/descriptorzero.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    mci::holdDescriptorZero();
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");
