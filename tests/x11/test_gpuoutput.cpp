@@ -37,9 +37,11 @@ struct Output
 constexpr Output kSoftware{"x11", "x11", "", "x11"};
 constexpr Output kGpu{"gpu", "gpu", "gpu-sw=yes", "gpu"};
 // The list the player names where a graphics device exists, with the GPU
-// output failing: no software renderer allowed, and the engine's full probe,
-// whose direct-display Vulkan context closes descriptor 0 when it fails.
-constexpr Output kGpuFailing{"gpu failing", "gpu,x11", "gpu-api=auto", "x11"};
+// output failing as no software renderer is allowed: with the player's
+// OpenGL contexts, and with the engine's full probe, whose direct-display
+// Vulkan context closes descriptor 0 when it fails.
+constexpr Output kGpuRefused{"gpu refused", "gpu,x11", "", "x11"};
+constexpr Output kGpuFailing{"gpu failing, every context", "gpu,x11", "gpu-api=auto", "x11"};
 
 // Sets the engine's outputs for the opens made while it lives.
 class OutputScope
@@ -263,27 +265,33 @@ TEST_F(GpuOutput, FullScreenAndBackByKeysOnTheGpuOutput)
 }
 
 // Where the GPU output cannot start, the engine draws through the software
-// output, with no message. Each failing start closes descriptor 0: with the
-// program's guard gone, the software output's X connection takes number 0,
-// goes with the sound file's end of the picture, and the next video's file
-// gets number 0, closed under the engine as its picture output starts.
+// output, with no message. With every context probed, each failing start
+// closes descriptor 0: without the program's guard, the software output's X
+// connection takes number 0, goes with the sound file's end of the picture,
+// and the next video's file gets number 0, closed under the engine as its
+// picture output starts (that video then ends at once).
 TEST_F(GpuOutput, AGpuOutputThatCannotStartFallsBackAndTheNextMediumPlays)
 {
-    OutputScope scope(kGpuFailing);
-    QImage shot;
-    ASSERT_TRUE(Plays(Corners()));
-    EXPECT_EQ(Engine("current-vo"), QLatin1String("x11"));
-    EXPECT_TRUE(ShowsCorners(PanelOnScreen(), shot));
-    ASSERT_TRUE(Plays(testmedia::path("tone.mp3")));
-    ASSERT_TRUE(Plays(Noise()));
-    EXPECT_EQ(Engine("current-vo"), QLatin1String("x11"));
-    // Read on to its fourth second, not only what was read before the output started.
-    TKemMedia *media = panel()->KemMedia1();
-    EXPECT_TRUE(WaitFor(
-        [&] { return media->Mode() == dmPlaying && media->Position() >= media->Length() / 5; },
-        8000))
-        << "stopped at " << media->Position() << " of " << media->Length();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    for (const Output &output : {kGpuRefused, kGpuFailing}) {
+        SCOPED_TRACE(output.name);
+        OutputScope scope(output);
+        QImage shot;
+        ASSERT_TRUE(Plays(Corners()));
+        EXPECT_EQ(Engine("current-vo"), QLatin1String("x11"));
+        EXPECT_TRUE(ShowsCorners(PanelOnScreen(), shot));
+        ASSERT_TRUE(Plays(testmedia::path("tone.mp3")));
+        ASSERT_TRUE(Plays(Noise()));
+        EXPECT_EQ(Engine("current-vo"), QLatin1String("x11"));
+        // Read on to its fourth second, not only what was read before the
+        // output started.
+        TKemMedia *media = panel()->KemMedia1();
+        EXPECT_TRUE(WaitFor(
+            [&] { return media->Mode() == dmPlaying && media->Position() >= media->Length() / 5; },
+            8000))
+            << "stopped at " << media->Position() << " of " << media->Length();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+        panel()->KemBUTT4Click(); // stop
+    }
 }
 
 } // namespace
