@@ -4,6 +4,7 @@
 #include "media/KemMEDIAP.h"
 #include "media/accessible.h"
 #include "platform/desktop/termination.h"
+#include "platform/mci/descriptorzero.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -130,6 +131,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    mci::holdDescriptorZero();
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");

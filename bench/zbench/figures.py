@@ -175,6 +175,14 @@ PICTURE_HD = [Figure("picture HD: SSIM", suffix="(vs lanczos)", target=AtLeast(0
 PICTURE_VCD = [Figure("picture video CD: SSIM", suffix="(vs lanczos)", target=AtLeast(0.928),
                       digits=4),
                Figure("picture video CD: PSNR", "dB", suffix="(vs lanczos)")]
+# The HD clip played and its paused frame shown through the engine's OpenGL
+# output (vo=gpu) on Mesa's software renderer, ours (ZANTOR_VO=gpu) against
+# mpv with the same output: that the path draws right, and what it costs
+# where the GPU is the CPU (no guide to a machine with a real GPU).
+PLAYBACK_GPU = _playback("playback, GPU output on llvmpipe", Relative(1.05),
+                         Relative(plus=15, unit="MB"))
+PICTURE_HD_GPU = [Figure("picture HD, GPU output: SSIM", suffix="(vs lanczos)", digits=4),
+                  Figure("picture HD, GPU output: PSNR", "dB", suffix="(vs lanczos)")]
 # A sound file played alone and with a lyrics file beside it (ours draws the
 # lines; mpv is given the same files), then paused with the lyrics showing.
 # The lyrics' cost is ours with them less ours without, per 10 s of playing.
@@ -222,6 +230,7 @@ def table(scale_sizes):
             ("videocd-image", VIDEO_CD_IMAGE.all()),
             ("audiocd-image", AUDIO_CD_IMAGE),
             ("picture", PICTURE_HD + PICTURE_VCD),
+            ("gpu", PLAYBACK_GPU.all() + PICTURE_HD_GPU),
             ("lyrics", [SOUND, SOUND_LYRICS, LYRICS_COST] + IDLE_LYRICS.all()),
             ("startup", [START_UP]),
             ("idle", IDLE_PAUSED.all()),

@@ -86,11 +86,16 @@ class Ours(Program):
     # while paused does nothing), so the paused seek is taken from the media
     # device the panel uses, driven by bench/seekprobe: opened paused into a
     # window of the display window's size and place, "seek T" on its input.
-    def seek_launch(self, bench, files):
+    def seek_launch(self, bench, files, env=None):
         if not os.path.exists(PROBE):
             raise NotApplicable("bench/seekprobe not built")
         return bench.launch(self, files, tag="seek-device", argv=[PROBE, *files],
-                            stdin=subprocess.PIPE)
+                            stdin=subprocess.PIPE, env=env)
+
+    def gpu_output(self):
+        # The player's own switch; the software renderer is allowed only when asked.
+        options = ",".join(o for o in (os.environ.get("ZANTOR_ENGINE_OPTIONS"), "gpu-sw=yes") if o)
+        return (), dict(ZANTOR_VO="gpu", ZANTOR_ENGINE_OPTIONS=options)
 
     def pause_for_seek(self, run):
         pass    # the probe opens paused

@@ -40,6 +40,10 @@ class Mpv(Program):
     def startup_extra(self):
         return ("--idle", "--force-window")
 
+    def gpu_output(self):
+        # After --vo=x11 on the command line, so these win; OpenGL as ours.
+        return ("--vo=gpu", "--gpu-api=opengl", "--gpu-sw=yes"), {}
+
     def attach(self, run):
         run.ipc = connect_unix(self.sock, tries=400)
         run.ipc_buf = b""

@@ -102,9 +102,14 @@ class Program:
         """The files it is launched with to seek while playing."""
         return [clip]
 
-    def seek_launch(self, bench, files):
-        """Launched for the paused seeks."""
-        return bench.launch(self, files, tag="seek")
+    def seek_launch(self, bench, files, env=None):
+        """Launched for the paused seeks; env adds to its environment."""
+        return bench.launch(self, files, tag="seek", env=env)
+
+    def gpu_output(self):
+        """(extra arguments, extra environment) that make it draw through the
+        engine's OpenGL output (vo=gpu), allowed on a software renderer."""
+        raise NotApplicable("has no OpenGL output of the engine")
 
     def stall_probe(self, display):
         """(pinger, extra environment) to time its UI stalls while a long list

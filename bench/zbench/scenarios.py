@@ -90,12 +90,13 @@ class Bench:
         time.sleep(0.3)
 
     # playback and video CD; the first-frame figure comes from the playback launches
-    def sc_playback(self, prog, clip, tag, figs, first_frame=None, ours_clip=None):
-        """ours_clip: what ours plays in place of clip."""
+    def sc_playback(self, prog, clip, tag, figs, first_frame=None, ours_clip=None, output=((), {})):
+        """ours_clip: what ours plays in place of clip; output: extra arguments
+        and environment that choose the picture output (gpu_output)."""
         dur = self.args.play_seconds
         if ours_clip and prog.name == "ours":
             clip = ours_clip
-        run = self.launch(prog, [self.media[clip]], tag=tag)
+        run = self.launch(prog, [self.media[clip]], output[0], tag=tag, env=output[1])
         try:
             prog.attach(run)
             ff, _ = self.wait_first_frame(run)
@@ -213,27 +214,44 @@ class Bench:
         # cannot be put on a chosen frame while paused from outside.
         if prog.name not in ("ours", "mpv"):
             raise NotApplicable("cannot be shown a chosen frame while paused from outside")
-        for clip, height, (ssim_fig, psnr_fig) in self.PICTURE_CLIPS:
-            if prog.name == "ours":
-                run = prog.seek_launch(self, [self.media[clip]])
-            else:
-                run = self.launch(prog, [self.media[clip]], ("--pause", f"--start={self.PICTURE_AT:g}"),
-                                  tag="picture")
-            try:
-                prog.attach(run)
-                _, rect = self.wait_first_frame(run)
-                before = None
-                if prog.name == "ours":
-                    time.sleep(0.3)
-                    before = self.xvfb.x.grab(*rect)
-                    prog.seek(run, self.PICTURE_AT, 0)
-                data = self._still(run, rect, before)
-            finally:
-                run.stop()
-            ssim, psnr = self._compare(prog, clip, matrix_for(height), data, rect[3])
-            self.record(ssim_fig, prog.name, ssim)
-            self.record(psnr_fig, prog.name, psnr)
+        for clip, height, figs in self.PICTURE_CLIPS:
+            self._picture(prog, clip, height, figs)
             self.settle()
+
+    def _picture(self, prog, clip, height, figs, output=((), {})):
+        """The picture figures of one clip; output as in sc_playback."""
+        ssim_fig, psnr_fig = figs
+        extra, env = output
+        if prog.name == "ours":
+            run = prog.seek_launch(self, [self.media[clip]], env=env)
+        else:
+            run = self.launch(prog, [self.media[clip]],
+                              ("--pause", f"--start={self.PICTURE_AT:g}", *extra), tag="picture",
+                              env=env)
+        try:
+            prog.attach(run)
+            _, rect = self.wait_first_frame(run)
+            before = None
+            if prog.name == "ours":
+                time.sleep(0.3)
+                before = self.xvfb.x.grab(*rect)
+                prog.seek(run, self.PICTURE_AT, 0)
+            data = self._still(run, rect, before)
+        finally:
+            run.stop()
+        ssim, psnr = self._compare(prog, clip, matrix_for(height), data, rect[3])
+        self.record(ssim_fig, prog.name, ssim)
+        self.record(psnr_fig, prog.name, psnr)
+
+    def sc_gpu(self, prog):
+        # The engine's OpenGL output on the software renderer, ours against
+        # mpv with the same output: the HD clip played, and its paused frame.
+        if prog.name not in ("ours", "mpv"):
+            raise NotApplicable("draws through no OpenGL output of the engine")
+        output = prog.gpu_output()
+        self.sc_playback(prog, "hd", "playback-gpu", F.PLAYBACK_GPU, output=output)
+        self.settle()
+        self._picture(prog, "hd", 1080, F.PICTURE_HD_GPU, output)
 
     def _compare(self, prog, clip, matrix, data, h):
         """(SSIM, PSNR) of a grab against the clip's frame scaled with lanczos
@@ -471,6 +489,7 @@ class Bench:
              "videocd-image": self.sc_videocd_image,
              "audiocd-image": self.sc_audio_cd_image,
              "picture": self.sc_picture,
+             "gpu": self.sc_gpu,
              "lyrics": self.sc_lyrics,
              "startup": self.sc_startup,
              "idle": self.sc_idle,

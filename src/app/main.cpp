@@ -2,6 +2,7 @@
 #include "platform/desktop/singleinstance.h"
 #include "platform/desktop/termination.h"
 #include "platform/displayserver.h"
+#include "platform/mci/descriptorzero.h"
 #include "platform/mci/mci.h"
 #include "shell/XSPFM.h"
 #include "shell/desktop.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    mci::holdDescriptorZero();
     displayserver::PreferX11();
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.

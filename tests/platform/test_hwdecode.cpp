@@ -9,21 +9,23 @@
 
 namespace {
 
-// Hardware decoding is asked for only where a graphics device exists.
-TEST(HardwareDecoding, IsAskedForOnlyWithAGraphicsDevice)
+// Hardware decoding and the GPU output are asked for only where a graphics
+// device exists; elsewhere the software output alone is named.
+TEST(GraphicsDevice, HardwareDecodingAndTheGpuOutputAreAskedForOnlyWithOne)
 {
     const struct
     {
         const char *files; // made under a fresh /dev stand-in, ';'-separated
         const char *mode;
+        const char *outputs;
     } cases[] = {
-        {"", "no"},
-        {"dri/", "no"},        // the folder alone
-        {"dri/by-path", "no"}, // not a device
-        {"null;zero", "no"},
-        {"dri/renderD128", "auto-safe"},
-        {"dri/card0", "auto-safe"},
-        {"nvidia0", "auto-safe"},
+        {"", "no", "x11"},
+        {"dri/", "no", "x11"},        // the folder alone
+        {"dri/by-path", "no", "x11"}, // not a device
+        {"null;zero", "no", "x11"},
+        {"dri/renderD128", "auto-safe", "gpu,x11"},
+        {"dri/card0", "auto-safe", "gpu,x11"},
+        {"nvidia0", "auto-safe", "gpu,x11"},
     };
     for (const auto &c : cases) {
         QTemporaryDir dev;
@@ -37,6 +39,7 @@ TEST(HardwareDecoding, IsAskedForOnlyWithAGraphicsDevice)
             }
         }
         EXPECT_STREQ(mci::hardwareDecodingFor(dev.path()), c.mode) << c.files;
+        EXPECT_STREQ(mci::videoOutputsFor(dev.path()), c.outputs) << c.files;
     }
 }
 

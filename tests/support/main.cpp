@@ -1,4 +1,6 @@
 // Test entry: one QApplication for the whole run, then every test.
+#include "platform/mci/descriptorzero.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -6,6 +8,8 @@
 
 int main(int argc, char **argv)
 {
+    // As the player does: the engine's stray close of descriptor 0 stays harmless.
+    mci::holdDescriptorZero();
     ::testing::InitGoogleTest(&argc, argv);
     // Listing needs no display.
     if (::testing::GTEST_FLAG(list_tests))

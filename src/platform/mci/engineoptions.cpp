@@ -79,10 +79,21 @@ bool setEngineOptions(const engine::Library &lib, mpv_handle *mpv)
     lib.set_option_string(mpv, engine::kSubAuto, "no");
     lib.set_option_string(mpv, engine::kSubCodepage, "GB18030");
     lib.set_option_string(mpv, engine::kSubFont, kSubtitleFont);
-    // Named outputs spare the engine's probing. The GPU output is not tried by
-    // default: where it fails it closes descriptor 0 on its way out, and the
-    // next medium opened then reads nothing. ZANTOR_VO and ZANTOR_AO override.
-    lib.set_option_string(mpv, engine::kVo, outputs("ZANTOR_VO", "x11").constData());
+    // Named outputs spare the engine's probing. Where the machine has a
+    // graphics device the picture goes through the OpenGL output, else (or
+    // where that cannot start) through the software one. ZANTOR_VO and
+    // ZANTOR_AO override.
+    lib.set_option_string(mpv, engine::kVo, outputs("ZANTOR_VO", videoOutputs()).constData());
+    // The GPU output draws into our X11 window through OpenGL only. Its Vulkan
+    // contexts add nothing there, and one of them (direct display) closes
+    // descriptor 0 when it fails (descriptorzero.h keeps that harmless).
+    // Probed, it refuses a software renderer unless gpu-sw is set.
+    lib.set_option_string(mpv, engine::kGpuApi, "opengl");
+    // In a Wayland session its Wayland context would start first and open a
+    // window of its own, not drawing into ours: only the X11 one, named (and
+    // so not probed: a software renderer is then taken too).
+    if (!qgetenv("WAYLAND_DISPLAY").isEmpty())
+        lib.set_option_string(mpv, engine::kGpuContext, "x11egl");
     // ZANTOR_AO_FILE=PATH writes what would be heard to PATH as a WAV file.
     // The file fills in real time, as a speaker would play the sound.
     if (const QByteArray file = qgetenv("ZANTOR_AO_FILE"); !file.isEmpty()) {

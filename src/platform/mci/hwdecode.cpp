@@ -5,21 +5,44 @@
 
 namespace mci {
 
-const char *hardwareDecodingFor(const QString &devRoot)
+bool hasGraphicsDevice(const QString &devRoot)
 {
     const QDir root(devRoot);
     const QDir dri(root.filePath(QStringLiteral("dri")));
-    const bool gpu = !dri.entryList({QStringLiteral("renderD*"), QStringLiteral("card*")},
-                                    QDir::Files | QDir::System)
-                          .isEmpty() ||
-                     QFileInfo::exists(root.filePath(QStringLiteral("nvidia0")));
-    return gpu ? "auto-safe" : "no";
+    return !dri.entryList({QStringLiteral("renderD*"), QStringLiteral("card*")},
+                          QDir::Files | QDir::System)
+                .isEmpty() ||
+           QFileInfo::exists(root.filePath(QStringLiteral("nvidia0")));
 }
+
+const char *hardwareDecodingFor(const QString &devRoot)
+{
+    return hasGraphicsDevice(devRoot) ? "auto-safe" : "no";
+}
+
+const char *videoOutputsFor(const QString &devRoot)
+{
+    return hasGraphicsDevice(devRoot) ? "gpu,x11" : "x11";
+}
+
+namespace {
+
+bool machineHasGraphicsDevice()
+{
+    static const bool has = hasGraphicsDevice(QStringLiteral("/dev"));
+    return has;
+}
+
+} // namespace
 
 const char *hardwareDecoding()
 {
-    static const char *const mode = hardwareDecodingFor(QStringLiteral("/dev"));
-    return mode;
+    return machineHasGraphicsDevice() ? "auto-safe" : "no";
+}
+
+const char *videoOutputs()
+{
+    return machineHasGraphicsDevice() ? "gpu,x11" : "x11";
 }
 
 } // namespace mci
