@@ -109,7 +109,7 @@ class Program:
     def gpu_output(self):
         """(extra arguments, extra environment) that make it draw through the
         engine's OpenGL output (vo=gpu), allowed on a software renderer."""
-        raise NotApplicable("has no OpenGL output of the engine")
+        raise NotApplicable("draws through no OpenGL output of the engine")
 
     def stall_probe(self, display):
         """(pinger, extra environment) to time its UI stalls while a long list

@@ -246,9 +246,7 @@ class Bench:
     def sc_gpu(self, prog):
         # The engine's OpenGL output on the software renderer, ours against
         # mpv with the same output: the HD clip played, and its paused frame.
-        if prog.name not in ("ours", "mpv"):
-            raise NotApplicable("draws through no OpenGL output of the engine")
-        output = prog.gpu_output()
+        output = prog.gpu_output()    # NotApplicable where it has none
         self.sc_playback(prog, "hd", "playback-gpu", F.PLAYBACK_GPU, output=output)
         self.settle()
         self._picture(prog, "hd", 1080, F.PICTURE_HD_GPU, output)

@@ -4,7 +4,6 @@
 #include "packs/accessible.h"
 #include "speedbutton.h"
 
-#include <QAccessibleWidget>
 #include <QPointer>
 #include <QTimer>
 
@@ -21,24 +20,14 @@ QAccessible::Role RoleOf(const TKemSpeedButton *b)
     return b->AllowAllUp() ? QAccessible::CheckBox : QAccessible::RadioButton;
 }
 
-class SpeedButtonAccessible : public QAccessibleWidget
+class SpeedButtonAccessible : public packs::NamedAccessible
 {
 public:
-    explicit SpeedButtonAccessible(TKemSpeedButton *b) : QAccessibleWidget(b, QAccessible::Button)
-    {}
+    explicit SpeedButtonAccessible(TKemSpeedButton *b) : NamedAccessible(b, QAccessible::Button) {}
 
     TKemSpeedButton *button() const { return static_cast<TKemSpeedButton *>(widget()); }
 
     QAccessible::Role role() const override { return RoleOf(button()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return packs::AccessibleName(widget(), button()->Caption());
-        if (t == QAccessible::Description)
-            return widget()->accessibleDescription(); // the hint is the name
-        return QAccessibleWidget::text(t);
-    }
 
     QAccessible::State state() const override
     {
@@ -92,22 +81,19 @@ public:
         }
         return QAccessibleWidget::keyBindingsForAction(name);
     }
+
+protected:
+    QString caption() const override { return button()->Caption(); }
 };
 
 // The bevel frame panel: a panel named by its hint or caption.
-class PanelAccessible : public QAccessibleWidget
+class PanelAccessible : public packs::NamedAccessible
 {
 public:
-    explicit PanelAccessible(TKemJMBK *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    explicit PanelAccessible(TKemJMBK *panel) : NamedAccessible(panel, QAccessible::Pane) {}
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return packs::AccessibleName(widget(), static_cast<TKemJMBK *>(widget())->Caption());
-        if (t == QAccessible::Description)
-            return widget()->accessibleDescription();
-        return QAccessibleWidget::text(t);
-    }
+protected:
+    QString caption() const override { return static_cast<TKemJMBK *>(widget())->Caption(); }
 };
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)
@@ -124,11 +110,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 void InstallAccessible()
 {
     packs::InstallAccessible();
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(Factory); // Qt keeps one of each factory
 }
 
 } // namespace controls

@@ -181,11 +181,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 
 void InstallAccessible()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(Factory); // Qt keeps one of each factory
 }
 
 } // namespace media

@@ -5,8 +5,6 @@
 #include "lcddisplay.h"
 #include "slider.h"
 
-#include <QAccessibleWidget>
-
 namespace packs {
 
 QString StripAccelerator(const QString &caption)
@@ -33,33 +31,29 @@ QString AccessibleName(const QWidget *widget, const QString &caption)
     return StripAccelerator(caption);
 }
 
-namespace {
-
-// The hint is already the name: the description is only what was set as one.
-QString Describe(const QWidget *widget)
+QString NamedAccessible::text(QAccessible::Text t) const
 {
-    return widget->accessibleDescription();
+    if (t == QAccessible::Name)
+        return AccessibleName(widget(), caption());
+    if (t == QAccessible::Description)
+        return widget()->accessibleDescription();
+    return QAccessibleWidget::text(t);
 }
 
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+namespace {
+
+class SliderAccessible : public NamedAccessible, public QAccessibleValueInterface
 {
 public:
-    explicit SliderAccessible(TSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+    explicit SliderAccessible(TSlider *slider) : NamedAccessible(slider, QAccessible::Slider) {}
 
     TSlider *slider() const { return static_cast<TSlider *>(widget()); }
 
     QString text(QAccessible::Text t) const override
     {
-        switch (t) {
-        case QAccessible::Name:
-            return AccessibleName(widget());
-        case QAccessible::Description:
-            return Describe(widget());
-        case QAccessible::Value:
+        if (t == QAccessible::Value)
             return QString::number(slider()->Value());
-        default:
-            return QAccessibleWidget::text(t);
-        }
+        return NamedAccessible::text(t);
     }
 
     void *interface_cast(QAccessible::InterfaceType t) override
@@ -101,10 +95,10 @@ public:
 
 // The digits as a label; a display read with another reads "01:05", and the
 // other is hidden from screen readers.
-class LcdAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class LcdAccessible : public NamedAccessible, public QAccessibleTextInterface
 {
 public:
-    explicit LcdAccessible(TLcdDisplay *lcd) : QAccessibleWidget(lcd, QAccessible::StaticText) {}
+    explicit LcdAccessible(TLcdDisplay *lcd) : NamedAccessible(lcd, QAccessible::StaticText) {}
 
     TLcdDisplay *lcd() const { return static_cast<TLcdDisplay *>(widget()); }
 
@@ -118,16 +112,9 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        switch (t) {
-        case QAccessible::Name:
-            return AccessibleName(widget());
-        case QAccessible::Description:
-            return Describe(widget());
-        case QAccessible::Value:
+        if (t == QAccessible::Value)
             return spoken();
-        default:
-            return QAccessibleWidget::text(t);
-        }
+        return NamedAccessible::text(t);
     }
 
     QAccessible::State state() const override
@@ -179,40 +166,23 @@ public:
     }
 };
 
-class AALabelAccessible : public QAccessibleWidget
+class AALabelAccessible : public NamedAccessible
 {
 public:
-    explicit AALabelAccessible(TAALabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
-    {}
+    explicit AALabelAccessible(TAALabel *label) : NamedAccessible(label, QAccessible::StaticText) {}
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return AccessibleName(widget(), static_cast<TAALabel *>(widget())->Caption());
-        if (t == QAccessible::Description)
-            return Describe(widget());
-        return QAccessibleWidget::text(t);
-    }
+protected:
+    QString caption() const override { return static_cast<TAALabel *>(widget())->Caption(); }
 };
 
 // A press is an animated click, as the space key makes: the click's handlers
 // run from the event loop and the modal result closes the dialog after them.
-class LbButtonAccessible : public QAccessibleWidget
+class LbButtonAccessible : public NamedAccessible
 {
 public:
-    explicit LbButtonAccessible(TLbButton *button) : QAccessibleWidget(button, QAccessible::Button)
-    {}
+    explicit LbButtonAccessible(TLbButton *button) : NamedAccessible(button, QAccessible::Button) {}
 
     TLbButton *button() const { return static_cast<TLbButton *>(widget()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return AccessibleName(widget(), button()->text());
-        if (t == QAccessible::Description)
-            return Describe(widget());
-        return QAccessibleWidget::text(t);
-    }
 
     QAccessible::State state() const override
     {
@@ -243,6 +213,9 @@ public:
             return {QStringLiteral("Space")};
         return QAccessibleWidget::keyBindingsForAction(name);
     }
+
+protected:
+    QString caption() const override { return button()->text(); }
 };
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)
@@ -262,11 +235,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 
 void InstallAccessible()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(Factory); // Qt keeps one of each factory
 }
 
 } // namespace packs

@@ -2,6 +2,7 @@
 // of the slider, the seven-segment display, the label and the push button.
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QString>
 
 class QWidget;
@@ -19,5 +20,19 @@ QString AccessibleName(const QWidget *widget, const QString &caption = {});
 
 // The caption as read: "&" marks dropped, "&&" read as "&".
 QString StripAccelerator(const QString &caption);
+
+// A control of ours as screen readers see it: named as AccessibleName says
+// (its caption last), described only by what was set as its description (the
+// hint is already the name).
+class NamedAccessible : public QAccessibleWidget
+{
+public:
+    NamedAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override;
+
+protected:
+    virtual QString caption() const { return {}; }
+};
 
 } // namespace packs

@@ -27,11 +27,7 @@ void InstallAccessible()
 {
     controls::InstallAccessible();
     media::InstallAccessible();
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(Factory); // Qt keeps one of each factory
 }
 
 } // namespace shell

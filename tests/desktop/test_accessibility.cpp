@@ -95,25 +95,15 @@ TEST(Accessibility, AScreenReaderFindsReadsAndPressesThePanelsControls)
         20000));
 
     // The time display reads as one "mm:ss" value, and moves on while playing.
+    const auto shownSeconds = [&] {
+        const Probe p = RunProbe(
+            pid, {QStringLiteral("text"), QStringLiteral("播放时间"), QStringLiteral("label")});
+        return p.code == 0 ? Seconds(p.out) : -1;
+    };
     int first = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const Probe p = RunProbe(
-                pid, {QStringLiteral("text"), QStringLiteral("播放时间"), QStringLiteral("label")});
-            first = p.code == 0 ? Seconds(p.out) : -1;
-            return first >= 1;
-        },
-        20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = shownSeconds()) >= 1; }, 20000))
         << "the time display never read 00:01 or later";
-    int later = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const Probe p = RunProbe(
-                pid, {QStringLiteral("text"), QStringLiteral("播放时间"), QStringLiteral("label")});
-            later = p.code == 0 ? Seconds(p.out) : -1;
-            return later > first;
-        },
-        10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSeconds() > first; }, 10000))
         << "the time display stayed at " << first << " s";
 
     // The panel's tree, as a screen reader walks it.

@@ -84,9 +84,9 @@ QImage Grab(const QRect &r)
         .toImage();
 }
 
-// Where the shots of the picture are kept: beside the test media, and also in
-// ZANTOR_SHOTS_DIR when set.
-void Keep(const QImage &shot, const QString &name)
+// Keeps a shot of the picture beside the test media, and also in
+// ZANTOR_SHOTS_DIR when set; returns the first path.
+QString Keep(const QImage &shot, const QString &name)
 {
     QStringList dirs{QStringLiteral(ZANTOR_MEDIA_DIR "/../shots")};
     if (const QString extra = qEnvironmentVariable("ZANTOR_SHOTS_DIR"); !extra.isEmpty())
@@ -95,6 +95,7 @@ void Keep(const QImage &shot, const QString &name)
         QDir().mkpath(dir);
         shot.save(dir + '/' + name);
     }
+    return dirs.first() + '/' + name;
 }
 
 // ffmpeg's SSIM of two pictures of one size ("All"), or -1.
@@ -229,9 +230,7 @@ TEST_F(GpuOutput, APictureOfKnownColoursFillsThePanelAlikeOnBothOutputs)
         const QRect rect = PanelOnScreen();
         EXPECT_FALSE(Near(Grab(QRect(rect.topLeft() - QPoint(4, 4), QSize(1, 1))).pixel(0, 0),
                           qRgb(255, 0, 0)));
-        const QString name = QStringLiteral("panel-%1.png").arg(QLatin1String(output.name));
-        Keep(shot, name);
-        shots << QStringLiteral(ZANTOR_MEDIA_DIR "/../shots/") + name;
+        shots << Keep(shot, QStringLiteral("panel-%1.png").arg(QLatin1String(output.name)));
         panel()->KemBUTT4Click(); // stop
     }
     const double ssim = Ssim(shots[0], shots[1]);

@@ -15,17 +15,18 @@ bool hasGraphicsDevice(const QString &devRoot)
            QFileInfo::exists(root.filePath(QStringLiteral("nvidia0")));
 }
 
-const char *hardwareDecodingFor(const QString &devRoot)
-{
-    return hasGraphicsDevice(devRoot) ? "auto-safe" : "no";
-}
-
-const char *videoOutputsFor(const QString &devRoot)
-{
-    return hasGraphicsDevice(devRoot) ? "gpu,x11" : "x11";
-}
-
 namespace {
+
+// What the engine is given with and without a graphics device.
+const char *decodingWith(bool device)
+{
+    return device ? "auto-safe" : "no";
+}
+
+const char *outputsWith(bool device)
+{
+    return device ? "gpu,x11" : "x11";
+}
 
 bool machineHasGraphicsDevice()
 {
@@ -35,14 +36,24 @@ bool machineHasGraphicsDevice()
 
 } // namespace
 
+const char *hardwareDecodingFor(const QString &devRoot)
+{
+    return decodingWith(hasGraphicsDevice(devRoot));
+}
+
+const char *videoOutputsFor(const QString &devRoot)
+{
+    return outputsWith(hasGraphicsDevice(devRoot));
+}
+
 const char *hardwareDecoding()
 {
-    return machineHasGraphicsDevice() ? "auto-safe" : "no";
+    return decodingWith(machineHasGraphicsDevice());
 }
 
 const char *videoOutputs()
 {
-    return machineHasGraphicsDevice() ? "gpu,x11" : "x11";
+    return outputsWith(machineHasGraphicsDevice());
 }
 
 } // namespace mci
