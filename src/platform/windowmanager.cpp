@@ -1,6 +1,7 @@
 #include "platform/windowmanager.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -197,6 +198,46 @@ void focusWhenViewable(QPointer<QWidget> form, int tries)
         QTimer::singleShot(25, form, [form, tries] { focusWhenViewable(form, tries + 1); });
 }
 
+// With no window manager the toolkit can lose count of the focus: under load
+// it may judge, from a focus-out of a window that hid, that no window of ours
+// is active, after the server has given the focus to the one just shown; no
+// focus-in follows, and keys then reach no focused widget. Whenever the
+// toolkit says no window is active, the server is asked: if the focus is on a
+// shown window of ours, it is moved off and back, which the toolkit sees anew.
+void keepFocusCounted()
+{
+    static bool watching = false;
+    if (watching || !qGuiApp)
+        return;
+    watching = true;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow *now) {
+        xcb_connection_t *c = x11Connection();
+        if (now || !c)
+            return;
+        auto *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        if (!reply)
+            return;
+        const xcb_window_t focus = reply->focus;
+        std::free(reply);
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (!w->isVisible() || w->handle() == nullptr || xcb_window_t(w->winId()) != focus)
+                continue;
+            if (windowManagerRunning(c, rootOf(c, focus)) || !viewable(c, focus))
+                return;
+            // Once a second at most, should the toolkit keep losing count.
+            static QElapsedTimer last;
+            if (last.isValid() && last.elapsed() < 1000)
+                return;
+            last.start();
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                XCB_CURRENT_TIME);
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, focus, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            return;
+        }
+    });
+}
+
 // Where the X server has a top-level window (its client area), in the
 // toolkit's units; false when it cannot tell.
 bool serverPosition(QWidget *form, QPoint &at)
@@ -374,8 +415,10 @@ void Activate(QWidget *form)
                        reinterpret_cast<const char *>(&event));
         xcb_flush(c);
     }
-    if (c && window && !manager)
+    if (c && window && !manager) {
+        keepFocusCounted();
         focusWhenViewable(form, 0);
+    }
 }
 
 void CancelSystemMove(QWidget *form)

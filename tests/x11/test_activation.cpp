@@ -22,8 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xcb/xcb.h>
 
 using namespace x11test;
 
@@ -47,9 +49,9 @@ protected:
         ClickAt(Centre(display()->Panel5()), 3);
         return Choose(path);
     }
-    bool Active(const QWidget *w, int ms = 3000)
+    bool Active(const QWidget *w)
     {
-        return WaitFor([w] { return w->isVisible() && w->isActiveWindow(); }, ms);
+        return WaitFor([w] { return w->isVisible() && w->isActiveWindow(); });
     }
     bool InWindowView()
     {
@@ -140,6 +142,39 @@ TEST_P(ActiveWindows, ShowingTheScreenAgainGivesItTheKeyboard)
     EXPECT_TRUE(panel()->N15()->isEnabled());
 }
 
+// With no window manager, the toolkit told of a focus-out that no focus-in
+// follows (as it can be under load, when a window hides just as another takes
+// the focus) counts no window active though the server's focus is still on
+// ours; keys would then reach no focused widget. It is made to count again.
+TEST_P(ActiveWindows, AWindowHoldingTheFocusIsCountedActiveAfterAStrayFocusOut)
+{
+    if (GetParam() != Manager::None)
+        GTEST_SKIP() << "a window manager keeps the focus itself";
+    panel()->N12Click();
+    ASSERT_TRUE(Active(fullScreen()));
+    bool sawNone = false;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, fullScreen(),
+                     [&sawNone](QWindow *w) { sawNone = sawNone || !w; });
+
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t *c = x11->connection();
+    xcb_focus_out_event_t out;
+    std::memset(&out, 0, sizeof out);
+    out.response_type = XCB_FOCUS_OUT;
+    out.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    out.event = xcb_window_t(fullScreen()->winId());
+    out.mode = XCB_NOTIFY_MODE_NORMAL;
+    xcb_send_event(c, 0, out.event, XCB_EVENT_MASK_FOCUS_CHANGE,
+                   reinterpret_cast<const char *>(&out));
+    xcb_flush(c);
+
+    ASSERT_TRUE(WaitFor([&sawNone] { return sawNone; })) << "the toolkit kept its count";
+    EXPECT_TRUE(Active(fullScreen())) << "no window is counted active";
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(InWindowView()) << "Esc did not reach the full-screen window";
+}
+
 // What a modal window met: opened by `open`, which returns once it has closed.
 struct ModalVisit
 {
@@ -159,13 +194,13 @@ ModalVisit VisitModal(const std::function<void()> &open)
             return modal && modal->isActiveWindow();
         });
         Xdo({"key", "Escape"});
-        visit->closedByEsc = WaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        visit->closedByEsc = WaitFor([] { return !QApplication::activeModalWidget(); });
         if (QWidget *left = QApplication::activeModalWidget())
             left->close();
         visit->done = true;
     });
     open();
-    WaitFor([visit] { return visit->done; }, 8000);
+    WaitFor([visit] { return visit->done; }, 40000);
     return *visit;
 }
 

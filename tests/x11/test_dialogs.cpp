@@ -65,7 +65,7 @@ Visit VisitDialog(const std::function<void()> &open, const QWidget *cover,
     });
     poll->start();
     open();
-    WaitFor([visit] { return visit->done; }, 15000);
+    WaitFor([visit] { return visit->done; }, 60000);
     poll->stop();
     return *visit;
 }

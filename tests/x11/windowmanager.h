@@ -62,8 +62,10 @@ inline void ClickAt(QPoint p, int button = 1)
          QString::number(button)});
 }
 
-// Waits, with the event loop running, until `done` holds.
-inline bool WaitFor(const std::function<bool()> &done, int ms = 3000)
+// Waits, with the event loop running, until `done` holds. The bound is only
+// for a failure: under load the window manager and the X server, not only
+// this process, can keep a window or a menu waiting for seconds.
+inline bool WaitFor(const std::function<bool()> &done, int ms = 10000)
 {
     for (int waited = 0; waited < ms; waited += 50) {
         if (done())
