@@ -46,8 +46,7 @@ protected:
     // The command menu of the picture, by a real right click on it.
     bool ChooseOnPicture(const QStringList &path)
     {
-        ClickAt(Centre(display()->Panel5()), 3);
-        return Choose(path);
+        return ClickOn(display(), Centre(display()->Panel5()), 3) && Choose(path);
     }
     bool Active(const QWidget *w)
     {
@@ -207,7 +206,7 @@ ModalVisit VisitModal(const std::function<void()> &open)
 TEST_P(ActiveWindows, ThePlayListAndTheQueryDialogTakeTheKeyboard)
 {
     for (const char *item : {"文件列表播放", "打开超级链接"}) {
-        ClickAt(Centre(display()->Panel5()), 3);
+        ASSERT_TRUE(ClickOn(display(), Centre(display()->Panel5()), 3));
         ASSERT_TRUE(Choose({"文件"}));
         const ModalVisit visit = VisitModal([item] { Choose({QString::fromUtf8(item)}); });
         ASSERT_TRUE(visit.done) << item;

@@ -90,11 +90,11 @@ protected:
     {
         return WaitFor([&] { return IsRed(ScreenPixel(picture.center())); }, 5000);
     }
-    // A path of the menu that a right click at `at` opens.
-    static std::function<void()> FromMenu(QPoint at, const QStringList &path)
+    // A path of the menu that a right click on `on` at `at` opens.
+    static std::function<void()> FromMenu(const QWidget *on, QPoint at, const QStringList &path)
     {
-        return [at, path] {
-            ClickAt(at, 3);
+        return [on, at, path] {
+            ClickOn(on, at, 3);
             Choose(path);
         };
     }
@@ -109,14 +109,15 @@ const QList<QStringList> kDialogs = {
 
 TEST_P(Dialogs, OverTheTopmostScreenEachDialogIsInFrontAndGivesTheKeyboardBack)
 {
-    ClickAt(Centre(display()->Panel5()), 3);
+    ASSERT_TRUE(ClickOn(display(), Centre(display()->Panel5()), 3));
     ASSERT_TRUE(Choose({"视频", "总在最前"}));
     ASSERT_TRUE(Active(display()));
     ASSERT_TRUE(PictureShown(ServerGeometry(display()->Panel5())));
 
     for (const QStringList &path : kDialogs) {
         SCOPED_TRACE(path.join('/').toStdString());
-        const Visit visit = VisitDialog(FromMenu(Centre(display()->Panel5()), path), display());
+        const Visit visit =
+            VisitDialog(FromMenu(display(), Centre(display()->Panel5()), path), display());
         ASSERT_TRUE(visit.done);
         EXPECT_TRUE(visit.active) << "the dialog does not have the keyboard";
         EXPECT_TRUE(visit.inFront) << "the dialog is behind the display screen";
@@ -128,7 +129,7 @@ TEST_P(Dialogs, OverTheTopmostScreenEachDialogIsInFrontAndGivesTheKeyboardBack)
     Visit inner;
     bool backToList = false;
     const Visit outer = VisitDialog(
-        FromMenu(Centre(display()->Panel5()), {"文件", "文件列表播放"}), display(), [&] {
+        FromMenu(display(), Centre(display()->Panel5()), {"文件", "文件列表播放"}), display(), [&] {
             TWJLBFM *list = forms->WJLBFM();
             const QWidget *add = list->findChild<QWidget *>(QStringLiteral("LbButton1"));
             inner = VisitDialog([add] { ClickAt(Centre(add)); }, display());
@@ -149,12 +150,13 @@ TEST_P(Dialogs, InFullScreenEachDialogIsInFrontAndEscThenEndsFullScreen)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     for (const QStringList &path : kDialogs) {
         SCOPED_TRACE(path.join('/').toStdString());
-        ClickAt(Centre(display()->Panel5()), 3);
+        ASSERT_TRUE(ClickOn(display(), Centre(display()->Panel5()), 3));
         ASSERT_TRUE(Choose({"视频", "全屏幕显示"}));
         ASSERT_TRUE(Active(fullScreen()));
         ASSERT_TRUE(PictureShown(screen));
 
-        const Visit visit = VisitDialog(FromMenu(screen.center(), path), fullScreen());
+        const Visit visit =
+            VisitDialog(FromMenu(fullScreen(), screen.center(), path), fullScreen());
         ASSERT_TRUE(visit.done);
         EXPECT_TRUE(visit.active) << "the dialog does not have the keyboard";
         EXPECT_TRUE(visit.inFront) << "the dialog is behind the full-screen window";

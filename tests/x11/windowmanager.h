@@ -75,6 +75,46 @@ inline bool WaitFor(const std::function<bool()> &done, int ms = 10000)
     return done();
 }
 
+// The child of the root window that holds top-level `w` on the X server: its
+// window manager's frame, or the window itself when no manager runs.
+inline qulonglong TopLevelOf(const QWidget *w)
+{
+    qulonglong id = w->window()->winId();
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = RunTool("xwininfo", {"-id", QString::number(id), "-tree"});
+        const auto idAfter = [&tree](const QString &label) {
+            const int at = tree.indexOf(label);
+            bool ok = false;
+            const qulonglong v =
+                at < 0
+                    ? 0
+                    : tree.mid(at + label.size()).trimmed().section(' ', 0, 0).toULongLong(&ok, 16);
+            return ok ? v : 0;
+        };
+        const qulonglong parent = idAfter(QStringLiteral("Parent window id: 0x"));
+        if (parent == 0 || parent == idAfter(QStringLiteral("Root window id: 0x")))
+            return id;
+        id = parent;
+    }
+    return id;
+}
+
+// Clicks at `p` once the X server shows `w`'s window there, and says whether
+// it did: a dialog that has just closed can leave its manager's frame over
+// the spot for a moment under load, and that frame would take the click.
+inline bool ClickOn(const QWidget *w, QPoint p, int button = 1)
+{
+    const QString x = QString::number(p.x()), y = QString::number(p.y());
+    const qulonglong top = TopLevelOf(w);
+    const bool there = WaitFor([&] {
+        const QString out = RunTool("xdotool", {"mousemove", x, y, "getmouselocation", "--shell"});
+        const int at = out.indexOf(QStringLiteral("WINDOW="));
+        return at >= 0 && out.mid(at + 7).section('\n', 0, 0).trimmed().toULongLong() == top;
+    });
+    ClickAt(p, button);
+    return there;
+}
+
 // Where the X server has a window, whatever the toolkit believes.
 inline QRect ServerGeometry(const QString &windowId)
 {
