@@ -75,12 +75,11 @@ inline bool WaitFor(const std::function<bool()> &done, int ms = 10000)
     return done();
 }
 
-// The child of the root window that holds top-level `w` on the X server: its
-// window manager's frame, or the window itself when no manager runs.
-inline qulonglong TopLevelOf(const QWidget *w)
+// The child of the root window that holds window `id` on the X server: its
+// window manager's frame, or the top-level window itself when no manager runs.
+inline qulonglong TopLevelOf(qulonglong id)
 {
-    qulonglong id = w->window()->winId();
-    for (int depth = 0; depth < 8; ++depth) {
+    for (int depth = 0; depth < 16; ++depth) {
         const QString tree = RunTool("xwininfo", {"-id", QString::number(id), "-tree"});
         const auto idAfter = [&tree](const QString &label) {
             const int at = tree.indexOf(label);
@@ -105,11 +104,12 @@ inline qulonglong TopLevelOf(const QWidget *w)
 inline bool ClickOn(const QWidget *w, QPoint p, int button = 1)
 {
     const QString x = QString::number(p.x()), y = QString::number(p.y());
-    const qulonglong top = TopLevelOf(w);
+    const qulonglong top = TopLevelOf(w->window()->winId());
     const bool there = WaitFor([&] {
         const QString out = RunTool("xdotool", {"mousemove", x, y, "getmouselocation", "--shell"});
         const int at = out.indexOf(QStringLiteral("WINDOW="));
-        return at >= 0 && out.mid(at + 7).section('\n', 0, 0).trimmed().toULongLong() == top;
+        return at >= 0 &&
+               TopLevelOf(out.mid(at + 7).section('\n', 0, 0).trimmed().toULongLong()) == top;
     });
     ClickAt(p, button);
     return there;
