@@ -152,7 +152,9 @@ TEST_P(ActiveWindows, AWindowHoldingTheFocusIsCountedActiveAfterAStrayFocusOut)
     panel()->N12Click();
     ASSERT_TRUE(Active(fullScreen()));
     bool sawNone = false;
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, fullScreen(),
+    // The watch ends with this test, before sawNone does.
+    QObject watch;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &watch,
                      [&sawNone](QWindow *w) { sawNone = sawNone || !w; });
 
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
