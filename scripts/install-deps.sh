@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pkgs=(
-    build-essential cmake pkg-config ninja-build
+    build-essential cmake pkg-config ninja-build ccache
     qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev qt6-translations-l10n
     libmpv-dev libxcb1-dev
     libcdio-dev libcdio-paranoia-dev libiso9660-dev libudf-dev libdvdread-dev libuchardet-dev
