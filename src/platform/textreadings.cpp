@@ -1,7 +1,6 @@
 #include "textreadings.h"
 
 #include <QChar>
-#include <QSet>
 #include <QString>
 #include <QStringDecoder>
 
@@ -184,6 +183,23 @@ bool wellCased(QStringView word)
     return true;
 }
 
+// The fewest languages that write every word, each word given as the set
+// (a bit for each) of languages that write it; -1 where more than three are
+// needed.
+int fewestLanguages(const QList<quint32> &words, int languageCount)
+{
+    int best = words.isEmpty() ? 0 : -1;
+    for (quint32 chosen = 1; chosen < (1u << languageCount) && best != 1; ++chosen) {
+        const int count = qPopulationCount(chosen);
+        if (count > 3 || (best >= 0 && count >= best))
+            continue;
+        if (std::all_of(words.cbegin(), words.cend(),
+                        [chosen](quint32 w) { return (w & chosen) != 0; }))
+            best = count;
+    }
+    return best;
+}
+
 // A score above 0 for a text that reads as words of the code page's script
 // (higher where its letters are more common), 0 where it does not.
 double singleByteScore(const QString &text, const QByteArray &page)
@@ -192,7 +208,7 @@ double singleByteScore(const QString &text, const QByteArray &page)
     const QChar::Script script = page == "WINDOWS-1251"   ? QChar::Script_Cyrillic
                                  : page == "WINDOWS-1253" ? QChar::Script_Greek
                                                           : QChar::Script_Latin;
-    QSet<QChar> used;
+    QList<quint32> wordLanguages; // for each word with accents, the languages that write it
     double score = 0;
     int scored = 0;
     for (qsizetype i = 0; i < text.size();) {
@@ -211,7 +227,7 @@ double singleByteScore(const QString &text, const QByteArray &page)
         const QStringView word = QStringView(text).mid(i, end - i);
         i = end;
         int ascii = 0, beyond = 0, run = 0, longest = 0;
-        bool vowel = false;
+        bool vowel = false, consonant = false;
         for (QChar l : word) {
             const bool plain = l.unicode() < 0x80;
             ascii += plain;
@@ -219,6 +235,7 @@ double singleByteScore(const QString &text, const QByteArray &page)
             run = plain ? 0 : run + 1;
             longest = std::max(longest, run);
             vowel = vowel || isVowel(l);
+            consonant = consonant || !isVowel(l);
             if (!plain && l.script() != script)
                 return 0;
         }
@@ -227,18 +244,28 @@ double singleByteScore(const QString &text, const QByteArray &page)
         if (!wellCased(word))
             return 0;
         if (latin) {
-            // Accented letters stand among plain ones; a long run of them is
-            // Chinese or another script read in the wrong page.
-            if (longest >= 5 || beyond > ascii + 2)
+            // Accented letters stand among plain ones (or alone, as "à"); a
+            // long run of them is Chinese or another script read in the
+            // wrong page.
+            if (longest >= 5 || beyond > ascii + 2 || (ascii == 0 && beyond > 1))
                 return 0;
-            for (QChar l : word)
-                if (l.unicode() >= 0x80)
-                    used.insert(l.toLower());
+            quint32 mask = 0;
+            const QList<QString> &known = languages(page);
+            for (qsizetype k = 0; k < known.size(); ++k)
+                if (std::all_of(word.begin(), word.end(), [&](QChar l) {
+                        return l.unicode() < 0x80 || known[k].contains(l.toLower());
+                    }))
+                    mask |= 1u << k;
+            if (mask == 0)
+                return 0;
+            wordLanguages << mask;
             continue;
         }
         // Another script: no plain letters inside its words, a vowel in
-        // words longer than two, and a final sigma only at a word's end.
-        if (ascii > 0 || (word.size() > 2 && !vowel))
+        // words longer than two (and, in Cyrillic, a consonant in words
+        // longer than one), and a final sigma only at a word's end.
+        if (ascii > 0 || (word.size() > 2 && !vowel) ||
+            (script == QChar::Script_Cyrillic && word.size() > 1 && !consonant))
             return 0;
         for (qsizetype k = 0; k < word.size(); ++k) {
             if (word[k] == u'ς' && k + 1 < word.size())
@@ -250,13 +277,10 @@ double singleByteScore(const QString &text, const QByteArray &page)
     }
     if (!latin)
         return scored > 0 ? 0.01 + score / scored : 0;
-    if (used.isEmpty())
-        return 1;
-    for (const QString &language : languages(page))
-        if (std::all_of(used.cbegin(), used.cend(),
-                        [&language](QChar l) { return language.contains(l); }))
-            return 1;
-    return 0;
+    // The fewer languages its words need, the likelier the reading: a Polish
+    // line in the Western page reads as Spanish and Portuguese words at once.
+    const int needed = fewestLanguages(wordLanguages, int(languages(page).size()));
+    return needed < 0 ? 0 : 10.0 - needed;
 }
 
 } // namespace
@@ -285,7 +309,7 @@ QList<QByteArray> Plausible(QByteArrayView bytes)
             continue;
         const double score = singleByteScore(text, page);
         if (score > 0)
-            scored.emplace_back(order <= 2 ? 10.0 - order : score, page);
+            scored.emplace_back(order <= 2 ? score - 0.1 * order : score, page);
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
