@@ -296,15 +296,17 @@ QList<QByteArray> Plausible(QByteArrayView bytes)
         out << "BIG5";
     if (gb.plausible && gb.strong)
         out << "GB18030";
-    // The single-byte pages, Latin ones in their order, the others by score.
+    // The single-byte pages: the Latin ones by how few languages their words
+    // need (Western first on a tie), then the others by how common their
+    // letters are.
     std::vector<std::pair<double, QByteArray>> scored;
     int order = 0;
     for (const char *page : kSingleByte) {
+        ++order;
         QStringDecoder decoder(page, QStringDecoder::Flag::Stateless);
         if (!decoder.isValid())
             continue;
         const QString text = decoder.decode(QByteArray(bytes.data(), bytes.size()));
-        ++order;
         if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
             continue;
         const double score = singleByteScore(text, page);
