@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const drives::CueSheet sheet = drives::ParseCue(bytes, QStringLiteral("/nonexistent"));
-    const qsizetype lines = bytes.count('\n') + 1;
+    // Lines end in LF, CR LF or CR alone.
+    const qsizetype lines = bytes.count('\n') + bytes.count('\r') + 1;
     if (sheet.dataFiles.size() > lines || sheet.tracks.size() > lines)
         __builtin_trap();
     for (const drives::CueTrack &track : sheet.tracks)

@@ -25,19 +25,14 @@ bool isUtf8(const QByteArray &bytes, QString *text)
     return !utf8.hasError();
 }
 
-// The last component as a readable name: GB18030 when it reads as such, else
-// each unreadable byte as "_".
+// The last component as a readable name: as textcodec reads a name (GBK, or
+// a single-byte code page where that gives words), each byte it cannot read
+// as "_".
 QString readableName(const QByteArray &path)
 {
-    const QByteArray last = path.mid(path.lastIndexOf('/') + 1);
-    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (gb.isValid()) {
-        const QString text = gb.decode(last);
-        if (!gb.hasError() && !text.isEmpty())
-            return text;
-    }
-    QString text = QString::fromUtf8(last);
+    QString text = textcodec::DecodeName(path.mid(path.lastIndexOf('/') + 1));
     text.replace(QChar::ReplacementCharacter, u'_');
+    text.replace(u'/', u'_');
     return text.isEmpty() ? QStringLiteral("_") : text;
 }
 

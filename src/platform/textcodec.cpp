@@ -1,17 +1,22 @@
 #include "textcodec.h"
 
+#include "textreadings.h"
+
 #include <QStringDecoder>
 
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace textcodec {
 
 namespace {
 
-// Whether bytes are UTF-8; a text cut off inside its last character (a
-// sample of a longer file) still is.
+// Whether bytes are UTF-8. A text cut off inside its last character (a
+// sample of a longer file) still is, where whole multibyte characters come
+// before the cut: a lone accented letter at the end of a Latin-1 name ("Café")
+// is no cut UTF-8.
 bool isUtf8(QByteArrayView bytes)
 {
     qsizetype end = bytes.size();
@@ -27,7 +32,22 @@ bool isUtf8(QByteArrayView bytes)
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes.first(end));
-    return !utf8.hasError();
+    if (utf8.hasError())
+        return false;
+    if (end == bytes.size())
+        return true;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// How many bytes above 0x7F a text may hold and still be decided by its
+// readings; a longer one is the detector's.
+constexpr qsizetype kShortText = 1024;
+// Bytes above 0x7F enough for a detector to tell a multibyte code apart.
+constexpr qsizetype kSentence = 20;
+
+qsizetype highBytes(QByteArrayView bytes)
+{
+    return std::count_if(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
 }
 
 // How many two-byte characters the bytes hold and how many of them are
@@ -140,6 +160,21 @@ QByteArray Detect(const QByteArray &bytes)
         return "UTF-16BE";
     if (isUtf8(bytes))
         return "UTF-8";
+    // A short text is decided by what its readings give; Korean and Japanese
+    // in their multibyte codes read as Chinese too, and a sentence of them is
+    // enough for the detector to tell.
+    const qsizetype high = highBytes(bytes);
+    if (high >= kSentence && high <= kShortText) {
+        const QByteArray guess = detector(bytes);
+        if (!singleByte(guess) && !guess.startsWith("UTF") && !guess.startsWith("GB") &&
+            guess != "BIG5")
+            return guess;
+    }
+    if (high <= kShortText) {
+        const QList<QByteArray> plausible = readings::Plausible(bytes);
+        if (!plausible.isEmpty())
+            return plausible.first();
+    }
     // The bytes are not UTF-8, whatever a detector unsure of a few bytes says.
     QByteArray guess = detector(bytes);
     if (guess == "UTF-8")
@@ -181,13 +216,39 @@ QString Decode(const QByteArray &bytes)
 
 QString DecodeName(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = DecodeAs(bytes, "GB18030");
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    QByteArray name = bytes;
+    if (name.startsWith("\xEF\xBB\xBF"))
+        name.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(name);
+    if (!utf8.hasError())
+        return text;
+    // Too short for a detector: its readings decide, else GB18030 (GBK), as
+    // older Chinese systems named files.
+    const QList<QByteArray> plausible = readings::Plausible(name);
+    return DecodeAs(name, plausible.isEmpty() ? QByteArray("GB18030") : plausible.first());
+}
+
+QStringList Readings(const QByteArray &bytes)
+{
+    QStringList out;
+    const auto add = [&out, &bytes](const QByteArray &encoding) {
+        QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            return;
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError() && !text.contains(QChar::ReplacementCharacter) &&
+            !out.contains(text))
+            out << text;
+    };
+    add("UTF-8");
+    if (!out.isEmpty())
+        return out;
+    for (const QByteArray &encoding : readings::Plausible(bytes))
+        add(encoding);
+    add("GB18030");
+    add("WINDOWS-1252");
+    return out;
 }
 
 } // namespace textcodec

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -362,6 +363,32 @@ TEST_F(CdioVcd, ACueSheetNamedOtherThanItsDataFileOpens)
     char head[4] = {};
     EXPECT_EQ(track->Read(head, 4), 4);
     EXPECT_EQ(QByteArray(head, 4), QByteArray("\x00\x00\x01\xBA", 4));
+}
+
+// The sheet as Windows tools write it: in UTF-16 with its mark (either byte
+// order), naming its data file by the ripping machine's path in capitals.
+TEST_F(CdioVcd, ACueSheetInUtf16NamingAWindowsPathOpens)
+{
+    QFile original(path("disc.cue"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(original.readAll());
+    text.replace(QStringLiteral("\"disc.bin\""), QStringLiteral("\"C:\\VCD\\DISC.BIN\""));
+    ASSERT_TRUE(text.contains(QStringLiteral("C:\\VCD")));
+    const std::pair<const char *, QByteArray> forms[] = {
+        {"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}, {"UTF-8", "\xEF\xBB\xBF"}};
+    for (const auto &[encoding, mark] : forms) {
+        SCOPED_TRACE(encoding);
+        QStringEncoder encoder(encoding);
+        const QString sheet = path("windows.cue");
+        ASSERT_TRUE(testtools::WriteFile(sheet, mark + encoder.encode(text)));
+        const auto disc = drives::OpenCdioDisc(sheet);
+        ASSERT_TRUE(disc);
+        VolumeInfo info;
+        EXPECT_TRUE(disc->Volume(info));
+        bool found = false;
+        disc->Entries(QStringLiteral("MPEGAV"), &found);
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(CdioVcd, ListsTheMpegTracks)

@@ -168,6 +168,49 @@ TEST(CueAlbum, ItsSectorsAreTheFilesSamplesWhereverTheyAreRead)
     }
 }
 
+// A rip as a Windows ripper left it, packed into FLAC since: a sheet in
+// Windows-1252 naming WAV files under the ripping machine's folders, and a
+// mixed-mode disc's data track that was never ripped. The disc is its audio
+// tracks, named as the sheet names them.
+TEST(CueAlbum, AWindowsRipOfAMixedModeDiscPlaysItsAudioTracks)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(testtools::WriteFile(dir.filePath("in.wav"), wav(pcm(200 * kSpf, 1))));
+    ASSERT_TRUE(testtools::Run("ffmpeg",
+                               {"-hide_banner", "-loglevel", "error", "-y", "-i", "in.wav",
+                                QStringLiteral("02 Señorita.flac")},
+                               dir.path()));
+    ASSERT_TRUE(
+        testtools::WriteFile(dir.filePath(QStringLiteral("03 Noël.wav")), wav(pcm(150 * kSpf, 2))));
+    QStringEncoder cp1252("windows-1252");
+    const QByteArray sheet = cp1252.encode(
+        QStringLiteral("PERFORMER \"Beyoncé\"\r\nTITLE \"Café\"\r\n"
+                       "FILE \"C:\\Rips\\Café\\data.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"
+                       "    INDEX 01 00:00:00\r\n"
+                       "FILE \"C:\\Rips\\Café\\02 Señorita.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n"
+                       "    TITLE \"Señorita\"\r\n    INDEX 01 00:00:00\r\n"
+                       "FILE \"C:\\Rips\\Café\\03 Noël.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n"
+                       "    TITLE \"Noël\"\r\n    INDEX 01 00:00:00\r\n"));
+    ASSERT_TRUE(testtools::WriteFile(dir.filePath("album.cue"), sheet));
+
+    const auto disc = drives::OpenCdioDisc(dir.filePath("album.cue"));
+    ASSERT_TRUE(disc);
+    const auto audio = disc->Audio();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->Toc().title, QStringLiteral("Café"));
+    EXPECT_EQ(audio->Toc().performer, QStringLiteral("Beyoncé"));
+    EXPECT_EQ(spans(audio->Toc()), (std::vector<Span>{{2, 0, 200}, {3, 200, 150}}));
+    ASSERT_EQ(audio->Toc().tracks.size(), 2u);
+    EXPECT_EQ(audio->Toc().tracks[0].title, QStringLiteral("Señorita"));
+    EXPECT_EQ(audio->Toc().tracks[1].title, QStringLiteral("Noël"));
+    QStringList shown;
+    for (const drives::Disc::Entry &e : disc->Entries(QStringLiteral("/"), nullptr))
+        shown << e.name;
+    EXPECT_EQ(shown, (QStringList{"Track02.cda", "Track03.cda"}));
+}
+
 TEST(CueAlbum, AnAudioFileThatIsMissingOrNoSoundMakesNoDisc)
 {
     QTemporaryDir dir;

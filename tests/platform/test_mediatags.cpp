@@ -83,6 +83,34 @@ TEST_F(MediaTags, Id3TextIsDecidedFrameByFrame)
     }
 }
 
+// Single names as older tools stored them in "Latin-1" ID3v2 frames and in
+// ID3v1: GBK with less common characters, and true Latin-1 with an accent
+// anywhere, the last letter included.
+TEST_F(MediaTags, ShortLatin1AndGbkNamesReadAsWritten)
+{
+    QStringEncoder latin1("ISO-8859-1");
+    const std::pair<QString, bool> names[] = {
+        {QStringLiteral("陈奕迅"), true},       {QStringLiteral("林宥嘉"), true},
+        {QStringLiteral("杨千嬅"), true},       {QStringLiteral("李玟"), true},
+        {QStringLiteral("许嵩"), true},         {QStringLiteral("Señorita"), false},
+        {QStringLiteral("Noël"), false},        {QStringLiteral("João"), false},
+        {QStringLiteral("Tchaïkovski"), false}, {QStringLiteral("Café"), false},
+        {QStringLiteral("Beyoncé"), false},
+    };
+    for (const auto &[name, chinese] : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = chinese ? Gbk(name) : latin1.encode(name);
+        const mediatags::Tags v2 = mediatags::Read(
+            Mp3(Id3v2({TextFrame("TPE1", Latin1, bytes), TextFrame("TIT2", Latin1, bytes)})));
+        EXPECT_EQ(v2.artist, name);
+        EXPECT_EQ(v2.title, name);
+        const mediatags::Tags v1 = mediatags::Read(Mp3({}, Id3v1(bytes, bytes, bytes)));
+        EXPECT_EQ(v1.title, name);
+        EXPECT_EQ(v1.artist, name);
+        EXPECT_EQ(v1.album, name);
+    }
+}
+
 TEST_F(MediaTags, EachContainersOwnTagsNameTheSong)
 {
     // Vorbis comments (FLAC, Ogg), MP4 atoms and an APE tag (WavPack), as

@@ -111,7 +111,7 @@ TEST_F(NamesTest, AnAliasIsShownAsThePathTheUserGave)
         {inDir(dir, "\xd6\xd0\xce\xc4/" + kGbkName),
          dir.path() + QStringLiteral("/中文/测试片段.avi")},
         {inDir(dir, "gone-\xb2\xe2.avi"), dir.path() + QStringLiteral("/gone-测.avi")},
-        {inDir(dir, "\xff.mp3"), dir.path() + QStringLiteral("/\uFFFD.mp3")},
+        {inDir(dir, "\xff\xff.mp3"), dir.path() + QStringLiteral("/\uFFFD\uFFFD.mp3")},
     };
     for (const auto &c : cases) {
         const QString alias = names::FromBytes(c.bytes);

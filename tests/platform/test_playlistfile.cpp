@@ -151,6 +151,46 @@ TEST_F(PlayListFile, ChineseNamesFindTheirFilesWhateverTheListAndTheFilesAreIn)
     }
 }
 
+// Lists other players wrote on other systems, in a code page of their own, for
+// files named in UTF-8 here: each entry is found by a reading of its bytes.
+TEST_F(PlayListFile, ListsFromOtherPlayersFindTheirFilesInAnyCodePage)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Música/Beyoncé")));
+    const QStringList files = {QStringLiteral("Señorita.mp3"), QStringLiteral("Noël.flac"),
+                               QStringLiteral("Música/Beyoncé/Café.ogg"),
+                               QStringLiteral("Кино.mp3"), QStringLiteral("Děkuji.mp3")};
+    for (const QString &f : files)
+        write(f, "x");
+    QStringEncoder cp1252("windows-1252"), cp1251("windows-1251"), cp1250("windows-1250");
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QStringList expected;
+    } cases[] = {
+        {"latin1.m3u",
+         cp1252.encode(QStringLiteral("Señorita.mp3\r\nNoël.flac\r\n")),
+         {files[0], files[1]}},
+        {"extinf.m3u",
+         cp1252.encode(QStringLiteral("#EXTM3U\r\n#EXTINF:215,Shakira - Señorita\r\n"
+                                      "Señorita.mp3\r\n#EXTINF:-1,Café\r\n"
+                                      "Música\\Beyoncé\\Café.ogg\r\n")),
+         {files[0], files[2]}},
+        {"cyrillic.m3u", cp1251.encode(QStringLiteral("#EXTM3U\r\nКино.mp3\r\n")), {files[3]}},
+        {"central.m3u", cp1250.encode(QStringLiteral("Děkuji.mp3\r\n")), {files[4]}},
+        {"latin1.pls",
+         cp1252.encode(QStringLiteral("[playlist]\r\nFile1=Noël.flac\r\nTitle1=Noël\r\n"
+                                      "File2=.\\Música\\Beyoncé\\Café.ogg\r\n"
+                                      "NumberOfEntries=2\r\nVersion=2\r\n")),
+         {files[1], files[2]}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mci::ReadPlayListFile(write(QString::fromLatin1(c.name), c.text)),
+                  paths(c.expected));
+    }
+}
+
 TEST_F(PlayListFile, AListNamedInGbkReadsFromTheFolderItLiesIn)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));

@@ -38,6 +38,10 @@ const QString kSpanish = QStringLiteral("¿Dónde está el niño? ¡Mañana!");
 const QString kRussian = QStringLiteral("Привет, как дела? Это субтитры.");
 const QString kJapanese = QStringLiteral("こんにちは、世界。字幕です。");
 const QString kKorean = QStringLiteral("안녕하세요, 세계. 자막입니다.");
+const QString kShortSpanish = QStringLiteral("El niño");
+const QString kCzech = QStringLiteral("Děkuji, že jsi přišel.");
+const QString kShortRussian = QStringLiteral("Спасибо!");
+const QString kGreek = QStringLiteral("Καλημέρα, τι κάνεις;");
 const QString kSimplified = QStringLiteral("他说：“走吧！”");
 const QString kLongSimplified =
     QStringLiteral("他说：“走吧！”今天天气很好，我们去公园散步吧。晚上回家吃饭。");
@@ -58,8 +62,8 @@ TEST(SubtitleFont, DrawsEveryScriptTheSubtitlesComeIn)
     ASSERT_EQ(FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family), FcResultMatch);
     EXPECT_STREQ(reinterpret_cast<const char *>(family), mci::kSubtitleFont)
         << "the subtitle font is not installed";
-    for (const QString &line :
-         {kGerman, kFrench, kSpanish, kRussian, kJapanese, kKorean, kLongSimplified, kTraditional})
+    for (const QString &line : {kGerman, kFrench, kSpanish, kRussian, kJapanese, kKorean,
+                                kLongSimplified, kTraditional, kCzech, kGreek})
         for (const char32_t c : line.toUcs4())
             EXPECT_TRUE(FcCharSetHasChar(covered, c))
                 << "no font draws U+" << std::hex << unsigned(c) << " of " << line.toStdString();
@@ -140,6 +144,17 @@ TEST_F(SubtitleTest, ASubtitleBesideTheVideoReadsRightInEachEncoding)
         {"CP1251", "russian.srt", encoded("windows-1251", srtText(kRussian)), kRussian},
         {"Shift-JIS", "japanese.srt", encoded("Shift_JIS", srtText(kJapanese)), kJapanese},
         {"EUC-KR", "korean.srt", encoded("EUC-KR", srtText(kKorean)), kKorean},
+        // One short line: a detector guesses on so few bytes; what the
+        // readings give decides.
+        {"CP1252, one short line", "nino.srt", encoded("windows-1252", srtText(kShortSpanish)),
+         kShortSpanish},
+        {"CP1250, one short line", "czech.srt", encoded("windows-1250", srtText(kCzech)), kCzech},
+        {"CP1251, one short line", "shortrussian.srt",
+         encoded("windows-1251", srtText(kShortRussian)), kShortRussian},
+        {"CP1253, one short line", "greek.srt", encoded("windows-1253", srtText(kGreek)), kGreek},
+        // Brackets in a film's name are no wildcard.
+        {"a film named with brackets", "Film [720p].srt", srtText(kSimplified).toUtf8(),
+         kSimplified},
         {"UTF-16 LE with its mark", "utf16le.srt",
          "\xFF\xFE" + encoded("UTF-16LE", srtText(kSimplified)), kSimplified},
         {"UTF-16 BE with its mark", "utf16be.srt",

@@ -62,6 +62,68 @@ TEST(TextCodec, EachEncodingIsToldFromItsBytesAndDecodesToTheText)
     }
 }
 
+// Tags, names and lines of a few bytes, as older tools wrote them: each is
+// read back as written, whether the reader takes it as a text (Decode) or as
+// a name (DecodeName).
+TEST(TextCodec, ShortTextsReadAsWrittenInEachCodePage)
+{
+    const struct
+    {
+        const char *encoding;
+        QString text;
+    } cases[] = {
+        // GBK names with less common characters (second-level GB2312, and
+        // GBK's extension beside common ones).
+        {"GB18030", QStringLiteral("陈奕迅")},
+        {"GB18030", QStringLiteral("林宥嘉")},
+        {"GB18030", QStringLiteral("杨千嬅")},
+        {"GB18030", QStringLiteral("李玟")},
+        {"GB18030", QStringLiteral("许嵩")},
+        {"GB18030", QStringLiteral("十年")},
+        {"GB18030", QStringLiteral("王菲 - 红豆")},
+        {"GB18030", QStringLiteral("01 光辉岁月.mp3")},
+        // Latin-1 tags, single words among them, and an accent last.
+        {"ISO-8859-1", QStringLiteral("Señorita")},
+        {"ISO-8859-1", QStringLiteral("Noël")},
+        {"ISO-8859-1", QStringLiteral("João")},
+        {"ISO-8859-1", QStringLiteral("Tchaïkovski")},
+        {"ISO-8859-1", QStringLiteral("Café")},
+        {"ISO-8859-1", QStringLiteral("Beyoncé")},
+        {"ISO-8859-1", QStringLiteral("Größe")},
+        {"ISO-8859-1", QStringLiteral("¿Dónde está el niño?")},
+        {"windows-1252", QStringLiteral("Don’t Stop – Live")},
+        // Central European, Cyrillic and Greek lines of a short subtitle.
+        {"windows-1250", QStringLiteral("Děkuji, že jsi přišel.")},
+        {"windows-1250", QStringLiteral("Zażółć gęślą jaźń")},
+        {"windows-1250", QStringLiteral("Árvíztűrő tükörfúrógép")},
+        {"windows-1251", QStringLiteral("Привет, как дела?")},
+        {"windows-1251", QStringLiteral("Москва")},
+        {"windows-1251", QStringLiteral("Кино — Группа крови")},
+        {"windows-1253", QStringLiteral("Καλημέρα, τι κάνεις;")},
+        {"windows-1253", QStringLiteral("Ευχαριστώ")},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = encoded(c.encoding, c.text);
+        EXPECT_EQ(textcodec::Decode(bytes), c.text) << c.encoding;
+        EXPECT_EQ(textcodec::DecodeName(bytes), c.text) << c.encoding;
+        // A subtitle file of such lines.
+        const QByteArray srt = "1\r\n00:00:01,000 --> 00:00:02,500\r\n" + bytes + "\r\n\r\n";
+        EXPECT_EQ(textcodec::Decode(srt),
+                  QString::fromLatin1(srt).replace(QString::fromLatin1(bytes), c.text))
+            << c.encoding;
+    }
+}
+
+TEST(TextCodec, ANameIsLookedUpByEachOfItsReadings)
+{
+    const QByteArray latin1 = encoded("ISO-8859-1", QStringLiteral("Café.mp3"));
+    EXPECT_EQ(textcodec::Readings(latin1).first(), QStringLiteral("Café.mp3"));
+    const QByteArray gbk = encoded("GB18030", QStringLiteral("十年.mp3"));
+    EXPECT_TRUE(textcodec::Readings(gbk).contains(QStringLiteral("十年.mp3")));
+    EXPECT_EQ(textcodec::Readings(QStringLiteral("十年").toUtf8()),
+              QStringList{QStringLiteral("十年")});
+}
+
 TEST(TextCodec, NamesAreUtf8WhereValidAndGb18030Otherwise)
 {
     const QString name = QStringLiteral("中文专辑");

@@ -14,6 +14,8 @@
 #include "iso9660.h"
 #include "table.h"
 
+#include "platform/textcodec.h"
+
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
@@ -351,8 +353,11 @@ std::shared_ptr<Sectors> openCue(const QString &cue)
     const QStringList data = ReadCue(cue).dataFiles;
     const QString expected = cue.left(cue.size() - 4) + QStringLiteral(".bin");
     QFile file(cue);
-    // Nor does libcdio read a sheet that starts with a byte-order mark.
-    const bool marked = file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+    // Nor does libcdio read a sheet that starts with a byte-order mark, or one
+    // in UTF-16: it reads a copy in UTF-8.
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(kMaxCueBytes) : QByteArray();
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool marked = utf16 || bytes.startsWith("\xEF\xBB\xBF");
     if (!marked && (data.size() != 1 || data.first() == expected)) {
         CdIo_t *cdio = cdio_open_cue(QFile::encodeName(cue).constData());
         return cdio ? std::make_shared<CdioSectors>(cdio) : nullptr;
@@ -362,7 +367,8 @@ std::shared_ptr<Sectors> openCue(const QString &cue)
     bool made = links->isValid();
     if (made && marked) {
         QFile copy(sheet);
-        made = copy.open(QIODevice::WriteOnly) && copy.write(file.read(kMaxCueBytes)) >= 0;
+        made = copy.open(QIODevice::WriteOnly) &&
+               copy.write(utf16 ? textcodec::Decode(bytes).toUtf8() : bytes.mid(3)) >= 0;
     } else if (made) {
         made = QFile::link(cue, sheet);
     }

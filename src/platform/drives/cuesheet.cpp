@@ -1,14 +1,11 @@
 #include "cuesheet.h"
 
-#include "platform/names.h"
+#include "cuefile.h"
+
 #include "platform/textcodec.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-
-#include <sys/stat.h>
 
 namespace drives {
 
@@ -38,18 +35,6 @@ QByteArray value(QByteArray line, QByteArray *rest = nullptr)
     return out;
 }
 
-// The path of a data file the sheet names: as decoded, or, when no file lies
-// there and one lies under the name's own bytes (a GBK name), that one.
-QString dataPath(const QString &folder, const QByteArray &name, const QString &decoded)
-{
-    const QString path = QDir(folder).absoluteFilePath(decoded);
-    if (QFileInfo::exists(path))
-        return path;
-    const QByteArray raw = QFile::encodeName(QDir(folder).absolutePath()) + '/' + name;
-    struct stat st;
-    return ::stat(raw.constData(), &st) == 0 ? names::FromBytes(raw) : path;
-}
-
 // "mm:ss:ff" as sectors; -1 when it is not a time.
 qint32 cueTime(const QByteArray &text)
 {
@@ -67,23 +52,85 @@ qint32 cueTime(const QByteArray &text)
     return sectors;
 }
 
+// Whether a FILE line names raw sectors rather than an audio file to decode:
+// BINARY, MOTOROLA, no type, or a .bin, .img or .raw file whatever its type.
+bool rawSectors(const QByteArray &name, const QByteArray &type)
+{
+    const QByteArray suffix = name.mid(name.lastIndexOf('.') + 1).toLower();
+    return type.isEmpty() || type == "BINARY" || type == "MOTOROLA" || suffix == "bin" ||
+           suffix == "img" || suffix == "raw";
+}
+
+// The sheet as bytes in one encoding and the name of it: UTF-16 (after its
+// mark) turned into UTF-8, a UTF-8 mark dropped, and otherwise the encoding
+// the whole sheet's bytes show.
+QByteArray sheetText(const QByteArray &bytes, QByteArray *encoding)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        *encoding = "UTF-8";
+        return textcodec::Decode(bytes).toUtf8();
+    }
+    QByteArray all = bytes;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    *encoding = textcodec::Detect(all);
+    return all;
+}
+
+// A mixed-mode rip: data tracks in raw files of their own (often not
+// ripped at all), the audio tracks in audio files. The album is the audio
+// tracks: the raw files and their tracks are left out.
+void keepAudioOfMixedMode(CueSheet &sheet, const QList<bool> &raw,
+                          const QList<std::pair<int, bool>> &trackFiles)
+{
+    const qsizetype files = sheet.dataFiles.size();
+    QList<bool> audioTracks(files, false), anyTracks(files, false);
+    for (const auto &[file, audio] : trackFiles)
+        if (file >= 0) {
+            anyTracks[file] = true;
+            audioTracks[file] = audioTracks[file] || audio;
+        }
+    bool anyAudioFile = false;
+    for (qsizetype f = 0; f < files; ++f) {
+        if (raw[f] && (audioTracks[f] || !anyTracks[f]))
+            return; // sound in raw sectors: a disc image
+        anyAudioFile = anyAudioFile || !raw[f];
+    }
+    if (!anyAudioFile)
+        return;
+    QList<int> index(files, -1);
+    QStringList kept;
+    for (qsizetype f = 0; f < files; ++f)
+        if (!raw[f]) {
+            index[f] = int(kept.size());
+            kept << sheet.dataFiles[f];
+        }
+    QList<CueTrack> tracks;
+    for (qsizetype t = 0; t < sheet.tracks.size(); ++t) {
+        const auto &[file, audio] = trackFiles[t];
+        if (!audio || (file >= 0 && raw[file]))
+            continue;
+        CueTrack track = sheet.tracks[t];
+        track.file = track.file >= 0 ? index[track.file] : -1;
+        tracks << track;
+    }
+    sheet.dataFiles = kept;
+    sheet.tracks = tracks;
+    sheet.audioFiles = true;
+}
+
 } // namespace
 
 CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
 {
     CueSheet sheet;
-    QByteArray all = bytes;
-    if (all.startsWith("\xEF\xBB\xBF"))
-        all.remove(0, 3);
-    // The whole sheet decides, as a name would: UTF-8 where all of it is,
-    // else GB18030.
-    QStringDecoder check(QStringDecoder::Utf8);
-    const QString whole = check.decode(all);
-    const bool utf8 = !check.hasError();
-    const auto text = [utf8](const QByteArray &b) {
-        return utf8 ? QString::fromUtf8(b) : textcodec::DecodeAs(b, "GB18030");
-    };
-    bool anyData = false;
+    QByteArray encoding;
+    QByteArray all = sheetText(bytes, &encoding);
+    // Lines end in LF, CR LF, or (older Macs) CR alone.
+    all.replace('\r', '\n');
+    const auto text = [&encoding](const QByteArray &b) { return textcodec::DecodeAs(b, encoding); };
+    QList<bool> raw;                        // each file: raw sectors
+    QList<std::pair<int, bool>> trackFiles; // each track: its file, and whether AUDIO
     for (QByteArray line : all.split('\n')) {
         line = line.trimmed();
         const qsizetype space = line.indexOf(' ') < 0 ? line.indexOf('\t') : line.indexOf(' ');
@@ -93,12 +140,8 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
             QByteArray after;
             const QByteArray name = value(rest, &after);
             if (!name.isEmpty()) {
-                sheet.dataFiles << dataPath(folder, name, text(name));
-                // Raw sectors, whatever the type says, lie in .bin, .img and .raw.
-                const QByteArray type = value(after).toUpper();
-                const QByteArray suffix = name.mid(name.lastIndexOf('.') + 1).toLower();
-                anyData = anyData || type.isEmpty() || type == "BINARY" || type == "MOTOROLA" ||
-                          suffix == "bin" || suffix == "img" || suffix == "raw";
+                raw << rawSectors(name, value(after).toUpper());
+                sheet.dataFiles << LocateCueFile(folder, name, encoding, !raw.last());
             }
         } else if (command == "INDEX" && !sheet.tracks.isEmpty() && !sheet.dataFiles.isEmpty()) {
             QByteArray after;
@@ -111,9 +154,13 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
             }
         } else if (command == "TRACK") {
             bool ok = false;
-            const int number = value(rest).toInt(&ok);
-            if (ok && number > 0)
+            QByteArray mode;
+            const int number = value(rest, &mode).toInt(&ok);
+            if (ok && number > 0) {
                 sheet.tracks.append({number, {}, {}});
+                trackFiles.append(
+                    {int(sheet.dataFiles.size()) - 1, value(mode).toUpper() == "AUDIO"});
+            }
         } else if (command == "TITLE" || command == "PERFORMER") {
             const QString v = text(value(rest)).trimmed();
             CueTrack *track = sheet.tracks.isEmpty() ? nullptr : &sheet.tracks.last();
@@ -123,7 +170,9 @@ CueSheet ParseCue(const QByteArray &bytes, const QString &folder)
                 (track ? track->performer : sheet.performer) = v;
         }
     }
-    sheet.audioFiles = !sheet.dataFiles.isEmpty() && !anyData;
+    sheet.audioFiles = !sheet.dataFiles.isEmpty() && !raw.contains(true);
+    if (raw.contains(true))
+        keepAudioOfMixedMode(sheet, raw, trackFiles);
     return sheet;
 }
 

@@ -1,7 +1,9 @@
 // Cue sheets: the few lines that name a disc image's data files (or an
 // album's audio files), where each track starts in them and, as the sheet's
 // own CD-Text, the titles and performers of the disc and its tracks.
-// Sheets come from any system: text that is not UTF-8 is read as GB18030.
+// Sheets come from any system: UTF-8 or UTF-16 with its mark where they are
+// that, else the encoding the sheet's bytes show (textcodec); their FILE
+// names are looked for as cuefile says.
 #pragma once
 
 #include <QByteArray>
@@ -28,12 +30,14 @@ struct CueTrack
 
 struct CueSheet
 {
-    // The "FILE" lines' files, as paths in the sheet's folder. A name the
+    // The "FILE" lines' files, where LocateCueFile finds them. A name the
     // sheet spells in GBK for a file whose name is those bytes is given as
     // names::FromBytes gives it.
     QStringList dataFiles;
     // Every FILE line names an audio file (WAVE, MP3, FLAC...): decoded, not
-    // read as raw sectors (BINARY, MOTOROLA, no type, or a .bin/.img/.raw file).
+    // read as raw sectors (BINARY, MOTOROLA, no type, or a .bin/.img/.raw
+    // file). A mixed-mode rip whose data tracks lie in raw files of their own
+    // is an album of its audio tracks: those files and tracks are left out.
     bool audioFiles = false;
     QString title, performer; // of the disc
     QList<CueTrack> tracks;   // in the sheet's order

@@ -38,12 +38,20 @@ bool isPls(const QString &name)
     return name.endsWith(QLatin1String(".pls"), Qt::CaseInsensitive);
 }
 
-QString decodeList(const QByteArray &bytes)
+// A list's text as bytes, one byte a character (Latin-1 keeps each byte as
+// it is), and the encoding its names are in: UTF-16 after its mark is turned
+// into UTF-8; other lists are decided as other texts are (UTF-8 where valid).
+QString listBytes(const QByteArray &bytes, QByteArray *encoding)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return textcodec::Decode(bytes);
-    // As names are read: lists name files, and were written by the same tools.
-    return textcodec::DecodeName(bytes);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        *encoding = "UTF-8";
+        return QString::fromLatin1(textcodec::Decode(bytes).toUtf8());
+    }
+    QByteArray all = bytes;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    *encoding = textcodec::Detect(all);
+    return QString::fromLatin1(all);
 }
 
 // The names a list's text gives, in its order.
@@ -105,28 +113,49 @@ QString opened(const QByteArray &path)
     return existsBytes(path) ? names::FromBytes(path) : textcodec::DecodeName(path);
 }
 
-// A local name of a list read in folder (bytes), as the player opens it.
-QString localEntry(const QByteArray &folder, QString name)
+// The file a spelling of a local name stands for under folder, Windows'
+// backslashes as folders where the name as it stands is no file; empty where
+// there is none.
+QByteArray findLocal(const QByteArray &folder, const QByteArray &spelling)
+{
+    const QByteArray literal = placed(folder, spelling);
+    if (existsBytes(literal))
+        return literal;
+    if (spelling.contains('\\')) {
+        const QByteArray slashed = placed(folder, QByteArray(spelling).replace('\\', '/'));
+        if (existsBytes(slashed))
+            return slashed;
+    }
+    return {};
+}
+
+// A local name of a list read in folder (bytes), as the player opens it. raw
+// is the name's bytes in the list, name its reading in the list's encoding.
+QString localEntry(const QByteArray &folder, const QByteArray &raw, QString name)
 {
     // A drive letter ("D:\MPEGAV\AVSEQ01.DAT") is the drive layer's to read.
     if (drives::HasDriveLetter(name))
         return name;
-    const QByteArray literal = placed(folder, name.toUtf8());
-    // Lists written on Windows part their folders with backslashes.
-    if (name.contains(u'\\') && !existsBytes(literal))
+    if (const QByteArray found = findLocal(folder, name.toUtf8()); !found.isEmpty())
+        return names::FromBytes(found);
+    // The list in Unicode, its files named in GBK by an older system.
+    QStringEncoder gb("GB18030");
+    const QByteArray encoded = gb.encode(name);
+    if (!gb.hasError() && encoded != name.toUtf8())
+        if (const QByteArray found = findLocal(folder, encoded); !found.isEmpty())
+            return names::FromBytes(found);
+    // A list written on another system: the name in each other reading of
+    // its bytes, and its bytes as they stand.
+    QList<QByteArray> spellings;
+    for (const QString &reading : textcodec::Readings(raw))
+        spellings << reading.toUtf8();
+    spellings << raw;
+    for (const QByteArray &spelling : spellings)
+        if (const QByteArray found = findLocal(folder, spelling); !found.isEmpty())
+            return names::FromBytes(found);
+    if (name.contains(u'\\'))
         name.replace(u'\\', u'/');
-    const QByteArray utf8 = placed(folder, name.toUtf8());
-    if (!existsBytes(utf8)) {
-        // The list in Unicode, its files named in GBK by an older system.
-        QStringEncoder gb("GB18030");
-        const QByteArray encoded = gb.encode(name);
-        if (!gb.hasError() && encoded != name.toUtf8()) {
-            const QByteArray gbk = placed(folder, encoded);
-            if (existsBytes(gbk))
-                return names::FromBytes(gbk);
-        }
-    }
-    return opened(utf8);
+    return opened(placed(folder, name.toUtf8()));
 }
 
 void readList(const QString &path, int depthLeft, Reading &r);
@@ -136,9 +165,12 @@ void expand(const QByteArray &bytes, const QString &listPath, int depthLeft, Rea
     // The folder the list really lies in: an alias points there.
     const QByteArray real = names::RealBytes(QFileInfo(listPath).absoluteFilePath());
     const QByteArray folder = real.left(std::max<qsizetype>(real.lastIndexOf('/'), 0));
-    for (const QString &name : listNames(decodeList(bytes), isPls(listPath))) {
+    QByteArray encoding;
+    for (const QString &rawName : listNames(listBytes(bytes, &encoding), isPls(listPath))) {
         if (r.full())
             break;
+        const QByteArray raw = rawName.toLatin1();
+        const QString name = textcodec::DecodeAs(raw, encoding);
         // No file or address has a NUL in it.
         if (name.contains(QChar(u'\0')))
             continue;
@@ -159,7 +191,7 @@ void expand(const QByteArray &bytes, const QString &listPath, int depthLeft, Rea
                 continue;
             }
         } else {
-            entry = localEntry(folder, name);
+            entry = localEntry(folder, raw, name);
         }
         if (entry.isEmpty())
             continue;

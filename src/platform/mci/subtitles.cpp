@@ -35,9 +35,13 @@ QStringList subtitlesBeside(const QString &media)
     if (base.isEmpty())
         return found;
     const QDir folder = info.absoluteDir();
-    for (const QFileInfo &f : folder.entryInfoList({base + QStringLiteral(".*")},
-                                                   QDir::Files | QDir::Readable, QDir::Name)) {
-        if (f.fileName() == info.fileName() || !subtitleSuffixes().contains(f.suffix().toLower()))
+    // Names compared as they stand: a film's name may hold a wildcard's
+    // characters ("Film [720p].mp4").
+    const QString prefix = base + u'.';
+    for (const QFileInfo &f :
+         folder.entryInfoList(QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name)) {
+        if (!f.fileName().startsWith(prefix) || f.fileName() == info.fileName() ||
+            !subtitleSuffixes().contains(f.suffix().toLower()))
             continue;
         // "film.srt" or "film.LANG.srt", not "film2.srt".
         const QString middle = f.completeBaseName().mid(base.size());
