@@ -339,7 +339,7 @@ TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
         QStringList names;
         for (const QByteArray &p : paths)
             names << QFile::decodeName(p);
-        launcher.OpenLaunched(names);
+        launcher.Open(names);
     }
     TKemMedia *media = forms.MbFm()->KemMedia1();
     ASSERT_TRUE(
