@@ -7,6 +7,7 @@
 #include "platform/drives/cuesheet.h"
 #include "platform/drives/disc.h"
 #include "platform/drives/drives.h"
+#include "platform/mci/mediasource.h"
 #include "platform/names.h"
 #include "playlistfiles.h"
 #include "utilities/KemCDDiskf.h"
@@ -25,10 +26,12 @@ namespace shell {
 namespace {
 
 // A path as this launch's folder resolves it; a path on a drive letter
-// ("d:\MPEGAV\AVSEQ01.DAT") stands as it is.
+// ("d:\MPEGAV\AVSEQ01.DAT") and an address stand as they are.
 QString Absolute(const QString &name)
 {
-    return drives::HasDriveLetter(name) ? name : QFileInfo(name).absoluteFilePath();
+    return drives::HasDriveLetter(name) || mci::looksLikeAddress(name)
+               ? name
+               : QFileInfo(name).absoluteFilePath();
 }
 
 // Why a disc image cannot be played; empty when it reads as a disc.
@@ -169,8 +172,8 @@ void PlayLaunch(TMbFm &panel, const Launch &launch, Way way)
     }
     if (launch.files.isEmpty())
         return;
-    const bool once =
-        launch.files.size() == 1 && !launch.fromList && (way == Way::CommandLine || way == Way::Dialog);
+    const bool once = launch.files.size() == 1 && !launch.fromList &&
+                      (way == Way::CommandLine || way == Way::Dialog);
     told << (once ? panel.PlayOnce(Absolute(launch.files.first()))
                   : panel.AppendAndPlay(launch.files));
 }
@@ -193,9 +196,13 @@ void Launcher::UseDisc(const Launch &launch)
 
 void Launcher::Start(const Launch &launch)
 {
+    // Resolved now, against the folder the program was started in.
+    Launch resolved = launch;
+    for (QString &file : resolved.files)
+        file = Absolute(file);
     TMbFm *panel = m_forms.MbFm();
-    QTimer::singleShot(0, panel,
-                       guarded([panel, launch] { PlayLaunch(*panel, launch, Way::CommandLine); }));
+    QTimer::singleShot(
+        0, panel, guarded([panel, resolved] { PlayLaunch(*panel, resolved, Way::CommandLine); }));
 }
 
 void Launcher::Listen(singleinstance::Instance &instance)

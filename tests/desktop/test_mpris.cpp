@@ -411,12 +411,16 @@ TEST_F(Mpris, PlayAfterStopPlaysTheCurrentItemAgain)
     {
         const char *what;
         std::function<void()> start;
-        QString again;     // opened by play after stop
-        bool listPlaysOn;  // the list advances from it
+        QString again;    // opened by play after stop
+        bool listPlaysOn; // the list advances from it
     } cases[] = {
-        {"a file named alone at start-up",
-         [&] { launcher.Start(shell::CheckLaunch({once})); }, once, false},
-        {"a list's entry", [&] { forms.WJLBFM()->SetItemIndex(1); panel()->PlayPlayList(); },
+        {"a file named alone at start-up", [&] { launcher.Start(shell::CheckLaunch({once})); },
+         once, false},
+        {"a list's entry",
+         [&] {
+             forms.WJLBFM()->SetItemIndex(1);
+             panel()->PlayPlayList();
+         },
          files[1], true},
     };
     for (const auto &c : cases) {

@@ -34,11 +34,11 @@
 
 namespace {
 
+enum class Way { CommandLine, SecondLaunch, Drop, Dialog, Bus };
 enum class Kind { File, Album, Image, PlayList, ListMissingFirst, ListUnreachable, Missing };
 
 // An address nothing answers at.
 const QString kUnreachable = QStringLiteral("http://127.0.0.1:9/song.mp3");
-using shell::Way;
 
 const char *describe(Way w)
 {
@@ -123,11 +123,11 @@ protected:
             return at("clip.avi");
         case Kind::Album:
             // Two 2 s tracks in one WAV file.
-            EXPECT_TRUE(testtools::Run(
-                "ffmpeg",
-                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                 "sine=frequency=440:duration=4:sample_rate=44100", "-ac", "2", "album.wav"},
-                dir.path()));
+            EXPECT_TRUE(testtools::Run("ffmpeg",
+                                       {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                                        "-i", "sine=frequency=440:duration=4:sample_rate=44100",
+                                        "-ac", "2", "album.wav"},
+                                       dir.path()));
             EXPECT_TRUE(testtools::WriteFile(at("album.cue"),
                                              "FILE \"album.wav\" WAVE\r\n"
                                              "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
@@ -146,13 +146,13 @@ protected:
         case Kind::ListMissingFirst:
             EXPECT_TRUE(QFile::copy(testmedia::path("red.avi"), at("one.avi")));
             EXPECT_TRUE(testtools::WriteFile(
-                at("gone.m3u"), "file://" + QUrl::toPercentEncoding(at("gone.avi"), "/") +
-                                    "\none.avi\n"));
+                at("gone.m3u"),
+                "file://" + QUrl::toPercentEncoding(at("gone.avi"), "/") + "\none.avi\n"));
             return at("gone.m3u");
         case Kind::ListUnreachable:
-            EXPECT_TRUE(testtools::WriteFile(at("far.pls"), "[playlist]\nFile1=" +
-                                                                kUnreachable.toUtf8() +
-                                                                "\nNumberOfEntries=1\n"));
+            EXPECT_TRUE(
+                testtools::WriteFile(at("far.pls"), "[playlist]\nFile1=" + kUnreachable.toUtf8() +
+                                                        "\nNumberOfEntries=1\n"));
             return at("far.pls");
         case Kind::Missing:
             return at("missing.avi");
@@ -232,7 +232,8 @@ protected:
 };
 
 class WaysIn : public Player, public ::testing::WithParamInterface<std::tuple<Way, Kind>>
-{};
+{
+};
 
 TEST_P(WaysIn, EachKindPlaysAsItsKindWhicheverWayItCame)
 {
@@ -278,7 +279,7 @@ TEST_P(WaysIn, EachKindPlaysAsItsKindWhicheverWayItCame)
     case Kind::ListUnreachable:
         // Said, not silently nothing.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 15000));
-        EXPECT_TRUE(errors.first().contains(kUnreachable + QStringLiteral("："))) 
+        EXPECT_TRUE(errors.first().contains(kUnreachable + QStringLiteral("：")))
             << errors.first().toStdString();
         EXPECT_NE(panel->KemMedia1()->Mode(), dmPlaying);
         break;
@@ -302,15 +303,16 @@ TEST_P(WaysIn, EachKindPlaysAsItsKindWhicheverWayItCame)
 
 // A film plays when a file the engine cannot play is handed in.
 class BadFileWhilePlaying : public Player, public ::testing::WithParamInterface<Way>
-{};
+{
+};
 
 TEST_P(BadFileWhilePlaying, IsToldByNameAndTheFilmPlaysOnFromWhereItWas)
 {
     const Way way = GetParam();
     ASSERT_TRUE(testtools::Run("ffmpeg",
                                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                "testsrc=size=160x120:rate=25:duration=30", "-c:v", "mpeg4",
-                                "-q:v", "8", "film.avi"},
+                                "testsrc=size=160x120:rate=25:duration=30", "-c:v", "mpeg4", "-q:v",
+                                "8", "film.avi"},
                                dir.path()));
     const QString film = at("film.avi");
     launcher.Open({film});
@@ -339,8 +341,7 @@ TEST_P(BadFileWhilePlaying, IsToldByNameAndTheFilmPlaysOnFromWhereItWas)
         EXPECT_TRUE(errors.first().contains(path + QStringLiteral("：")))
             << errors.first().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return playing(film); }, 5000))
-            << "the film stopped: " << int(media->Mode()) << " "
-            << media->FileName().toStdString();
+            << "the film stopped: " << int(media->Mode()) << " " << media->FileName().toStdString();
         EXPECT_GE(media->Position(), was - second) << "the film started over";
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -354,11 +355,10 @@ INSTANTIATE_TEST_SUITE_P(HandedIn, BadFileWhilePlaying,
 
 INSTANTIATE_TEST_SUITE_P(
     Every, WaysIn,
-    ::testing::Combine(::testing::Values(Way::CommandLine, Way::SecondLaunch, Way::Drop,
-                                         Way::Dialog, Way::Bus),
-                       ::testing::Values(Kind::File, Kind::Album, Kind::Image, Kind::PlayList,
-                                         Kind::ListMissingFirst, Kind::ListUnreachable,
-                                         Kind::Missing)),
+    ::testing::Combine(
+        ::testing::Values(Way::CommandLine, Way::SecondLaunch, Way::Drop, Way::Dialog, Way::Bus),
+        ::testing::Values(Kind::File, Kind::Album, Kind::Image, Kind::PlayList,
+                          Kind::ListMissingFirst, Kind::ListUnreachable, Kind::Missing)),
     [](const auto &info) {
         return std::string(describe(std::get<0>(info.param))) + "_" +
                describe(std::get<1>(info.param));
