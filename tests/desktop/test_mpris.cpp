@@ -370,6 +370,12 @@ TEST_F(Mpris, ChangesAreSignalled)
 TEST_F(Mpris, OpenUriAndVolume)
 {
     const QString d = file(QStringLiteral("d e.mpg"));
+    {
+        // Not empty: OpenUri takes the launch check as every way in does.
+        QFile f(d);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x00\x01\xba", 4));
+    }
     client.player(QStringLiteral("OpenUri"), {QUrl::fromLocalFile(d).toString()});
     EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 4);
     EXPECT_EQ(selected(), 3);

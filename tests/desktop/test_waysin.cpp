@@ -264,7 +264,7 @@ TEST_P(WaysIn, EachKindPlaysAsItsKindWhicheverWayItCame)
         // Its entries, not the list itself, fill the play list once each.
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing(at("one.avi")); }, 10000))
             << panel->KemMedia1()->FileName().toStdString();
-        EXPECT_EQ(listed(), before + QStringList{at("one.avi"), at("two.avi")});
+        EXPECT_EQ(listed(), (before + QStringList{at("one.avi"), at("two.avi")}));
         EXPECT_TRUE(panel->AutoAdvance);
         break;
     case Kind::ListMissingFirst:
@@ -274,7 +274,7 @@ TEST_P(WaysIn, EachKindPlaysAsItsKindWhicheverWayItCame)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
         EXPECT_TRUE(errors.first().contains(at("gone.avi") + QStringLiteral("：找不到该文件")))
             << errors.first().toStdString();
-        EXPECT_EQ(listed(), before + QStringList{at("gone.avi"), at("one.avi")});
+        EXPECT_EQ(listed(), (before + QStringList{at("gone.avi"), at("one.avi")}));
         break;
     case Kind::ListUnreachable:
         // Said, not silently nothing.
