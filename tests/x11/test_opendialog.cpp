@@ -191,13 +191,12 @@ TEST_F(OpenDialogOnX, OpensInTheFolderOfTheLastFileChosenAlsoAfterARestart)
         Forms again;
         EXPECT_EQ(shownFolder(again.MbFm()), folder);
     }
-    // It is the configuration that holds it: without it the dialog opens elsewhere.
+    // It is the user's configuration that holds it, for the next run to read
+    // (the toolkit's own memory of the folder ends with this one).
+    EXPECT_EQ(shell::OpenDialog::RememberedFolder(), folder);
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir otherConfig;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherConfig.path()));
-    {
-        Forms fresh;
-        EXPECT_NE(shownFolder(fresh.MbFm()), folder);
-    }
+    EXPECT_TRUE(shell::OpenDialog::RememberedFolder().isEmpty());
     qputenv("XDG_CONFIG_HOME", config);
 }
