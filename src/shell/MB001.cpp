@@ -22,7 +22,6 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/mediasource.h"
 #include "platform/windowmanager.h"
-#include "playlistfiles.h"
 #include "skin.h"
 #include "utilities/KemCDDiskf.h"
 #include "utilities/KemQUFm.h"
@@ -113,7 +112,7 @@ TMbFm::TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *par
     if (m_display)
         connect(m_display, &Txspf::FilesDropped, this,
                 shell::guarded([this](const QStringList &files) {
-                    AppendAndPlay(shell::CheckDropped(files, *this));
+                    shell::OpenNames(*this, files, shell::Way::Drop);
                 }));
     m_kemQUFm1 = new TKemQUFm(this);
     m_kemQUFm1->SetQueryStr(QStringLiteral("请在下面输入影片的超级链接："));
@@ -412,13 +411,9 @@ void TMbFm::N2Click()
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
     if (chosen.isEmpty() || shell::FilterLossyNames({chosen}).isEmpty())
         return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    // A play-list file's name typed into the dialog plays as a list of files does.
-    if (shell::NamesPlayList({path})) {
-        AppendAndPlay(shell::CheckDropped({path}, *this));
-        return;
-    }
-    PlayFile(path);
+    // The road every way in takes: a play-list file typed into the dialog
+    // plays as its list of files, an album or disc image as a disc.
+    shell::OpenNames(*this, {QFileInfo(chosen).absoluteFilePath()}, shell::Way::Dialog);
 }
 
 void TMbFm::N4Click()
@@ -456,5 +451,5 @@ void TMbFm::dropEvent(QDropEvent *event)
 {
     const QStringList files = shell::LocalFiles(event->mimeData());
     event->acceptProposedAction();
-    shell::RunGuarded([&] { AppendAndPlay(shell::CheckDropped(files, *this)); });
+    shell::RunGuarded([&] { shell::OpenNames(*this, files, shell::Way::Drop); });
 }

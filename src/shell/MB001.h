@@ -102,11 +102,22 @@ public:
     void KemJMBK1MouseDown(Qt::MouseButton button, QPoint pos);
     void KemJMBK1MouseMove(QPoint pos);
     void KemJMBK1MouseUp(Qt::MouseButton button, QPoint pos);
-    // What a confirmed play-list window leads to.
+    // What a confirmed play-list window leads to: the list plays from its
+    // selection, passing over entries that cannot be played (told in one
+    // box); when none can, what played before plays on.
     void PlayPlayList();
-    // Files named on the command line or dropped on a window: appended to the
-    // play list, the first of them played as the play list plays.
-    void AppendAndPlay(const QStringList &files);
+    // Files handed in (launched, dropped, chosen): appended to the play list,
+    // the first of them that can be played played as the play list plays.
+    // Returns a "name：why" line for each that could not be; when none could,
+    // what played before plays on.
+    QStringList AppendAndPlay(const QStringList &files);
+    // A file played once, as the open dialog plays it; its "name：why" line
+    // when it cannot be, and then what played before plays on.
+    QStringList PlayOnce(const QString &file);
+    // Play with nothing open (the desktop's play button): the current item
+    // from its start, the list or disc it belongs to playing on from there;
+    // a medium played once plays once more.
+    void PlayAgain();
 
     // The file-open dialog; tests put a chooser of their own in its place.
     using FileChooser = std::function<QString()>;
@@ -216,6 +227,30 @@ private:
     bool ApplyMove(const listrules::Move &move);
     bool NextItem();
     bool PreviousItem();
+    // What plays now, to go back to when what was to replace it cannot be
+    // played (MB001_launched.cpp).
+    struct Resume
+    {
+        QString file; // empty when nothing was open
+        TMPDeviceTypes type = dtAutoSelect;
+        std::int32_t position = 0;
+        bool paused = false;
+        bool discSource = false;
+        QString currentFile;
+        bool autoAdvance = false;
+        int fileIndex = 0;
+        int selected = -1;
+        bool listTimer = false;
+        bool statusTimer = false;
+    };
+    Resume Now();
+    void GoBack(const Resume &before);
+    // PlayFile that reports instead of raising: why the file cannot be
+    // played, empty when it plays.
+    QString TryPlay(const QString &fileName);
+    // The play list's entries from `first` on (wrapping), `count` of them,
+    // tried in turn until one plays; a "name：why" line for each passed over.
+    QStringList PlayListFrom(int first, int count, bool *played);
     // Next and previous: move through the current list and play the entry there.
     void PlayAdjacent(bool (TMbFm::*advance)());
     // The list's advance (MB001_advance.cpp). The end test and the next-item

@@ -201,33 +201,6 @@ void TMbFm::KemBUTT8Click()
     N22Click();
 }
 
-void TMbFm::PlayPlayList()
-{
-    DiscSource = false;
-    if (!m_playList || m_playList->ListBox1()->count() == 0)
-        return;
-    if (m_playList->ItemIndex() < 0)
-        m_playList->SetItemIndex(0);
-    CurrentFile = m_playList->ListBox1()->item(m_playList->ItemIndex())->text();
-    PlayFile(CurrentFile);
-    AutoAdvance = true;
-    m_statusTimer->stop();
-    m_timer1->start();
-    CueNextItem();
-}
-
-void TMbFm::AppendAndPlay(const QStringList &files)
-{
-    if (!m_playList || files.isEmpty())
-        return;
-    const int first = m_playList->ListBox1()->count();
-    m_playList->AppendFiles(files);
-    if (m_playList->ListBox1()->count() == first)
-        return;
-    m_playList->SetItemIndex(first);
-    PlayPlayList();
-}
-
 void TMbFm::BuildTransport()
 {
     struct Key

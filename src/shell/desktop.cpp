@@ -107,9 +107,11 @@ bool DesktopLink::StartBusServices()
         Run([this, position] { SeekTo(position / kMicrosecondsPerUnit); });
     };
     h.openUri = [this](const QString &uri) {
+        // The road every way in takes: checked, a list read into the play
+        // list, a disc played as a disc.
         const QString file = LocalFileOf(QUrl(uri));
         if (!file.isEmpty())
-            Run([this, file] { m_launcher.Open({file}); });
+            m_launcher.Open({file}, Way::Bus);
     };
     h.setVolume = [panel](double volume) {
         panel->Slider2()->SetValue(int(std::lround(volume * 255)));
@@ -152,11 +154,8 @@ void DesktopLink::Play()
     }
     if (mode == dmPlaying)
         return;
-    // Nothing playing: the current list starts again, as its key starts it.
-    if (panel->DiscSource)
-        panel->KemBUTT1Click();
-    else if (m_forms.WJLBFM()->ListBox1()->count() > 0)
-        panel->PlayPlayList();
+    // Nothing playing: the current item again from its start.
+    panel->PlayAgain();
 }
 
 void DesktopLink::SeekTo(qint64 units)
@@ -183,7 +182,8 @@ mpris::Status DesktopLink::Status()
     const int listed = panel->DiscSource ? panel->FileCount : m_forms.WJLBFM()->ListBox1()->count();
     s.volume = panel->Slider2()->Value() / 255.0;
     const TDeviceMode mode = media->Mode();
-    s.canPlay = mode == dmPlaying || mode == dmPaused || panel->DiscSource || listed > 0;
+    s.canPlay = mode == dmPlaying || mode == dmPaused || panel->DiscSource || listed > 0 ||
+                !media->FileName().isEmpty();
     if (mode == dmNotReady) {
         m_lastFile.clear();
         return s;

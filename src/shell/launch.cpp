@@ -7,6 +7,7 @@
 #include "platform/drives/cuesheet.h"
 #include "platform/drives/disc.h"
 #include "platform/drives/drives.h"
+#include "platform/mci/mediasource.h"
 #include "platform/names.h"
 #include "playlistfiles.h"
 #include "utilities/KemCDDiskf.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,10 +26,12 @@ namespace shell {
 namespace {
 
 // A path as this launch's folder resolves it; a path on a drive letter
-// ("d:\MPEGAV\AVSEQ01.DAT") stands as it is.
+// ("d:\MPEGAV\AVSEQ01.DAT") and an address stand as they are.
 QString Absolute(const QString &name)
 {
-    return drives::HasDriveLetter(name) ? name : QFileInfo(name).absoluteFilePath();
+    return drives::HasDriveLetter(name) || mci::looksLikeAddress(name)
+               ? name
+               : QFileInfo(name).absoluteFilePath();
 }
 
 // Why a disc image cannot be played; empty when it reads as a disc.
@@ -87,44 +91,91 @@ QString DiscNamedAlone(const QStringList &names)
     return names.size() == 1 ? drives::LaunchedDisc(names.first()) : QString();
 }
 
+QString ProblemLine(const QString &name, const QString &why)
+{
+    return QStringLiteral("%1：%2").arg(names::Shown(name), why);
+}
+
+namespace {
+
+QString ProblemsText(const QStringList &lines)
+{
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
+}
+
+// A named disc: it becomes the first drive and plays as the disc key plays
+// it, unless it plays already or the disc monitor starts it by itself.
+void PlayNamedDisc(TMbFm &panel, const QString &disc)
+{
+    const TDeviceMode mode = panel.KemMedia1()->Mode();
+    const bool changed = drives::PutDiscFirst(disc);
+    // The disc the player is on already (the disc monitor started it as it
+    // went in) goes on.
+    if (!changed && panel.DiscSource && (mode == dmPlaying || mode == dmPaused))
+        return;
+    // A disc that went in as the first drive is seen by the armed disc
+    // monitor, which starts it by itself.
+    if (changed && panel.KemCDDisk1()->CheckSNChange())
+        return;
+    panel.KemBUTT1Click();
+}
+
+} // namespace
+
 Launch CheckLaunch(const QStringList &names)
 {
     Launch launch;
     const QString disc = DiscNamedAlone(names);
-    QStringList lines;
     for (const QString &name : names) {
         const QString why = Problem(name, disc);
         if (why.isEmpty())
             launch.files << name;
         else
-            lines << QStringLiteral("%1：%2").arg(names::Shown(name), why);
+            launch.told << ProblemLine(name, why);
     }
     // A play-list file plays as the files it names, in its place.
-    launch.files = OpenPlayLists(launch.files, &lines);
-    if (!lines.isEmpty())
-        launch.problems = QStringLiteral("无法打开下列文件：\n%1").arg(lines.join(u'\n'));
+    launch.fromList = NamesPlayList(launch.files);
+    launch.files = OpenPlayLists(launch.files, &launch.told);
+    launch.problems = ProblemsText(launch.told);
     // Decided again on what goes on to be played, when the check left names out.
     launch.disc = launch.files == names ? disc : DiscNamedAlone(launch.files);
     return launch;
 }
 
-QStringList CheckDropped(const QStringList &files, const TMbFm &panel)
+void TellProblems(const QStringList &lines, const TMbFm &panel)
 {
-    const Launch launch = CheckLaunch(files);
-    TellLaunchProblems(launch, panel);
-    return launch.files;
-}
-
-void TellLaunchProblems(const Launch &launch, const TMbFm &panel)
-{
-    if (launch.problems.isEmpty())
+    if (lines.isEmpty())
         return;
+    const QString text = ProblemsText(lines);
     // Also for whoever started the program from a terminal or a script.
-    std::fprintf(stderr, "zantor-player: %s\n", qPrintable(launch.problems));
-    QTimer::singleShot(0, &panel, [panel = QPointer<const TMbFm>(&panel), text = launch.problems] {
+    std::fprintf(stderr, "zantor-player: %s\n", qPrintable(text));
+    QTimer::singleShot(0, &panel, [panel = QPointer<const TMbFm>(&panel), text] {
         if (panel)
             RunWhenIdle(*panel, panel, [text] { ShowError(text, QStringLiteral("错误")); });
     });
+}
+
+void OpenNames(TMbFm &panel, const QStringList &names, Way way)
+{
+    PlayLaunch(panel, CheckLaunch(names), way);
+}
+
+void PlayLaunch(TMbFm &panel, const Launch &launch, Way way)
+{
+    QStringList told = launch.told;
+    // Told however the play ends, an error of the device included.
+    const auto tell = qScopeGuard([&] { TellProblems(told, panel); });
+    if (!launch.disc.isEmpty()) {
+        PlayNamedDisc(panel, launch.disc);
+        return;
+    }
+    if (launch.files.isEmpty())
+        return;
+    const bool once = launch.files.size() == 1 && !launch.fromList &&
+                      (way == Way::CommandLine || way == Way::Dialog);
+    told << (once ? panel.PlayOnce(Absolute(launch.files.first()))
+                  : panel.AppendAndPlay(launch.files));
 }
 
 bool HandOver(singleinstance::Instance &instance, const QStringList &names)
@@ -145,63 +196,29 @@ void Launcher::UseDisc(const Launch &launch)
 
 void Launcher::Start(const Launch &launch)
 {
-    if (!launch.disc.isEmpty())
-        QTimer::singleShot(0, this, guarded([this] { PlayDisc(); }));
-    else
-        OpenFiles(launch.files);
-    TellLaunchProblems(launch, *m_forms.MbFm());
-}
-
-void Launcher::OpenFiles(const QStringList &files)
-{
-    if (files.isEmpty())
-        return;
+    // Resolved now, against the folder the program was started in.
+    Launch resolved = launch;
+    for (QString &file : resolved.files)
+        file = Absolute(file);
     TMbFm *panel = m_forms.MbFm();
-    if (files.size() == 1) {
-        const QString first = Absolute(files.first());
-        QTimer::singleShot(0, panel, guarded([panel, first] { panel->PlayFile(first); }));
-        return;
-    }
-    QTimer::singleShot(0, panel, guarded([panel, files] { panel->AppendAndPlay(files); }));
+    QTimer::singleShot(
+        0, panel, guarded([panel, resolved] { PlayLaunch(*panel, resolved, Way::CommandLine); }));
 }
 
 void Launcher::Listen(singleinstance::Instance &instance)
 {
     connect(
         &instance, &singleinstance::Instance::Requested, this,
-        [this](const QStringList &names) { OpenLaunched(names); }, Qt::QueuedConnection);
+        [this](const QStringList &names) { Open(names); }, Qt::QueuedConnection);
 }
 
-void Launcher::OpenLaunched(const QStringList &names)
-{
-    const Launch launch = CheckLaunch(names);
-    Open(launch.files);
-    TellLaunchProblems(launch, *m_forms.MbFm());
-}
-
-void Launcher::Open(const QStringList &files)
+void Launcher::Open(const QStringList &names, Way way)
 {
     // Hidden, closed or minimised windows come back as the menu would bring them.
     RunGuarded([this] { m_forms.MbFm()->ShowWindows(); });
-    if (files.isEmpty())
+    if (names.isEmpty())
         return;
-    const QString disc = DiscNamedAlone(files);
-    if (disc.isEmpty()) {
-        Run([this, files] { m_forms.MbFm()->AppendAndPlay(files); });
-        return;
-    }
-    TMbFm *panel = m_forms.MbFm();
-    const TDeviceMode mode = panel->KemMedia1()->Mode();
-    const bool changed = drives::PutDiscFirst(disc);
-    // The disc the player is on already (the disc monitor started it as it
-    // went in) goes on.
-    if (!changed && panel->DiscSource && (mode == dmPlaying || mode == dmPaused))
-        return;
-    // A disc that went in as the first drive is seen by the armed disc
-    // monitor, which starts it by itself.
-    if (changed && panel->KemCDDisk1()->CheckSNChange())
-        return;
-    Run([this] { PlayDisc(); });
+    Run([this, names, way] { OpenNames(*m_forms.MbFm(), names, way); });
 }
 
 void Launcher::PlayDisc()

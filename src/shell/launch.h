@@ -1,13 +1,16 @@
 // Launching: the names the player is given from outside (the command line at
 // start-up, a later launch's hand-over, a file opened over the session bus, a
-// drop on a window), what kind of name each is and how it is played.
+// drop on a window, the open dialog), what kind of name each is and how it is
+// played.
 //
-// Every path goes through CheckLaunch: a name that cannot be played at all
-// (no such file, a folder, an empty or unreadable file, a disc image that
-// cannot be read) is told to the user in one message and left out, instead
-// of the program showing nothing or stopping at it. Of what is left, a disc
-// named alone (an image, an optical device, the folder a disc is mounted on)
-// plays as the disc key plays a disc; anything else is a media file.
+// Every way goes through one road, OpenNames: CheckLaunch first, where a name
+// that cannot be played at all (no such file, a folder, an empty or unreadable
+// file, a disc image that cannot be read) is left out; then a disc named alone
+// (an image, an album under a cue sheet, an optical device, the folder a disc
+// is mounted on) plays as the disc key plays a disc, and anything else as
+// media files: a play-list file as its entries. What cannot be played, found
+// by the check or by the device refusing it, is told in one message that
+// names each, and what played before plays on when nothing new could.
 #pragma once
 
 #include <QObject>
@@ -29,13 +32,20 @@ struct Launch
 {
     // What goes on to be played: every name that was not told, in order.
     QStringList files;
-    // The message for the user: each name that cannot be played and why;
-    // empty when every name can be tried.
+    // Each name that cannot be played and why (ProblemLine), and the message
+    // for the user made of them; empty when every name can be tried.
+    QStringList told;
     QString problems;
     // What backs the disc the launch names, as a drive (see
     // drives::LaunchedDisc); empty when the names are media files.
     QString disc;
+    // A play-list file was among the names: what it gave plays as a list.
+    bool fromList = false;
 };
+
+// How names come in. A file named alone on the command line or chosen in the
+// open dialog plays once; files that come any other way go on the play list.
+enum class Way { CommandLine, SecondLaunch, Drop, Dialog, Bus };
 
 // The names on the command line, as their bytes: one that is not UTF-8 (GBK
 // from an older system) still names its file.
@@ -47,13 +57,20 @@ QString DiscNamedAlone(const QStringList &names);
 
 Launch CheckLaunch(const QStringList &names);
 
-// Files dropped on a window: the check's files, its message told as below.
-QStringList CheckDropped(const QStringList &files, const TMbFm &panel);
+// One line of a message that tells what cannot be played: "name：why".
+QString ProblemLine(const QString &name, const QString &why);
 
-// Writes a check's message, if it has one, to the standard error, and shows
-// it once no medium is opening on the panel (keys are held back from an
-// opening medium, so a box shown meanwhile could not be answered).
-void TellLaunchProblems(const Launch &launch, const TMbFm &panel);
+// Writes the lines, if there are any, as one message to the standard error,
+// and shows it in one box once no medium is opening on the panel (keys are
+// held back from an opening medium, so a box shown meanwhile could not be
+// answered).
+void TellProblems(const QStringList &lines, const TMbFm &panel);
+
+// The one road of every way in: the names checked, played on the panel as
+// the way plays them, and what could not be played told in one box.
+void OpenNames(TMbFm &panel, const QStringList &names, Way way);
+// The same for names checked already (at start-up, before the windows).
+void PlayLaunch(TMbFm &panel, const Launch &launch, Way way);
 
 // Hands the names to a player already on this display, as this launch's
 // folder resolves them (it runs elsewhere); true when it took them.
@@ -76,13 +93,10 @@ public:
 
     // Takes the names later launches hand to `instance`.
     void Listen(singleinstance::Instance &instance);
-    // A later launch's names: checked as at start-up, then opened as Open
-    // opens them.
-    void OpenLaunched(const QStringList &names);
-    // Names from outside: the windows come to the front; a disc plays as
-    // the disc key plays it; files are added to the play list and the first
-    // of them plays.
-    void Open(const QStringList &files);
+    // Names from outside the windows (a later launch, the desktop's bus):
+    // the windows come to the front, then the names take the one road once
+    // no medium is opening.
+    void Open(const QStringList &names, Way way = Way::SecondLaunch);
     // Plays the first optical drive's disc as the disc key does.
     void PlayDisc();
 
@@ -91,7 +105,6 @@ signals:
     void Ran();
 
 private:
-    void OpenFiles(const QStringList &files);
     void Run(std::function<void()> command);
 
     Forms &m_forms;

@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <dirent.h>
@@ -39,10 +42,31 @@ QList<QRegularExpression> mediaPatterns()
     return out;
 }
 
+// Where the open dialogs' folder is kept: the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config).
+QString keptFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zantor-player/dialogs.conf");
+}
+
+const QString kFolderKey = QStringLiteral("open/folder");
+
 } // namespace
+
+QString OpenDialog::RememberedFolder()
+{
+    // Kept as its bytes: a folder named in GBK keeps its name.
+    const QSettings kept(keptFile(), QSettings::IniFormat);
+    const QString folder = QFile::decodeName(kept.value(kFolderKey).toByteArray());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
 
 OpenDialog::OpenDialog(QWidget *parent) : QFileDialog(parent)
 {
+    const QString remembered = RememberedFolder();
+    if (!remembered.isEmpty())
+        setDirectory(remembered);
     // The toolkit's own dialog, not the desktop's: the list goes under it.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptOpen);
@@ -120,6 +144,20 @@ void OpenDialog::showEvent(QShowEvent *event)
     setResult(QDialog::Rejected);
     listForeignNames(directory().absolutePath());
     QFileDialog::showEvent(event);
+}
+
+void OpenDialog::done(int result)
+{
+    QFileDialog::done(result);
+    const QStringList chosen = Chosen();
+    if (chosen.isEmpty())
+        return;
+    // A name from the list under the toolkit's is an alias elsewhere: the
+    // folder shown is where it lies.
+    const QString folder =
+        m_foreign.isEmpty() ? QFileInfo(chosen.first()).absolutePath() : directory().absolutePath();
+    QSettings kept(keptFile(), QSettings::IniFormat);
+    kept.setValue(kFolderKey, QFile::encodeName(folder));
 }
 
 QStringList OpenDialog::Chosen() const

@@ -3,6 +3,9 @@
 // older system would not show at all. Under its list this dialog lists those
 // names of the folder shown, read as GB18030; choosing one opens the file
 // through the alias a command line gives it (names::FromBytes).
+//
+// Every open dialog starts in the folder of the last file chosen in one, kept
+// in the user's configuration folder so that it holds from run to run.
 #pragma once
 
 #include <QFileDialog>
@@ -27,8 +30,13 @@ public:
     // The list of names the toolkit cannot show (hidden when there is none).
     QListWidget *ForeignList() const { return m_list; }
 
+    // The folder the last choice was made in; empty when none is kept or it
+    // is gone.
+    static QString RememberedFolder();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
 
 private:
     void listForeignNames(const QString &folder);

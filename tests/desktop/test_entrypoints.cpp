@@ -83,10 +83,10 @@ const Input kInputs[] = {
     {"zero.avi", Input::Empty, {E, E, E, E, E}},
     {"noise.mpg", Input::Noise, {E, E, E, E, E}},
     // Folders are not dropped; the list keeps a folder entry it was given
-    // and skips it; the device refuses a typed one. A launch or a drop tells
-    // the user what it could not open.
-    {"folder.avi", Input::Folder, {N, N, E, N, E}},
-    {"missing.avi", Input::Missing, {E, N, E, N, E}},
+    // and passes over it, telling it; the device refuses a typed one. A
+    // launch, a drop or an OpenUri tells the user what it could not open.
+    {"folder.avi", Input::Folder, {N, E, E, E, E}},
+    {"missing.avi", Input::Missing, {E, E, E, E, E}},
     {"self.asx", Input::SelfList, {E, E, E, E, E}},
     {"refused.asx", Input::RefusedList, {E, E, E, E, E}},
     // Bytes travel through drops, launches and addresses; a dialog's lossy
@@ -339,7 +339,7 @@ TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
         QStringList names;
         for (const QByteArray &p : paths)
             names << QFile::decodeName(p);
-        launcher.OpenLaunched(names);
+        launcher.Open(names);
     }
     TKemMedia *media = forms.MbFm()->KemMedia1();
     ASSERT_TRUE(

@@ -370,6 +370,12 @@ TEST_F(Mpris, ChangesAreSignalled)
 TEST_F(Mpris, OpenUriAndVolume)
 {
     const QString d = file(QStringLiteral("d e.mpg"));
+    {
+        // Not empty: OpenUri takes the launch check as every way in does.
+        QFile f(d);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x00\x01\xba", 4));
+    }
     client.player(QStringLiteral("OpenUri"), {QUrl::fromLocalFile(d).toString()});
     EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), 4);
     EXPECT_EQ(selected(), 3);
@@ -387,6 +393,64 @@ TEST_F(Mpris, OpenUriAndVolume)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
     EXPECT_EQ(panel()->Slider2()->Value(), 128);
     EXPECT_NEAR(client.get(QStringLiteral("Volume")).toDouble(), 128 / 255.0, 1e-9);
+}
+
+// The desktop's play button after stop plays the current item again from its
+// start: a file played once plays once more, a list's entry plays on in its list.
+TEST_F(Mpris, PlayAfterStopPlaysTheCurrentItemAgain)
+{
+    const QString playerctl = QStandardPaths::findExecutable(QStringLiteral("playerctl"));
+    ASSERT_FALSE(playerctl.isEmpty()) << "playerctl is needed (scripts/install-deps.sh)";
+    const auto run = [&](const QString &command) {
+        QProcess p;
+        p.start(playerctl, {QStringLiteral("--player=zantor"), command});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const QString once = dir.filePath(QStringLiteral("once.mpg"));
+    QFile f(once);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x00\x00\x01\xba", 4)); // not empty: the launch check passes it
+    f.close();
+    const struct
+    {
+        const char *what;
+        std::function<void()> start;
+        QString again;    // opened by play after stop
+        bool listPlaysOn; // the list advances from it
+    } cases[] = {
+        {"a file named alone at start-up", [&] { launcher.Start(shell::CheckLaunch({once})); },
+         once, false},
+        {"a list's entry",
+         [&] {
+             forms.WJLBFM()->SetItemIndex(1);
+             panel()->PlayPlayList();
+         },
+         files[1], true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return panel()->KemMedia1()->FileName() == c.again && mci.last(MCI_PLAY); },
+            5000));
+        run(QStringLiteral("stop"));
+        ASSERT_EQ(mci.liveDevices(), 0);
+        EXPECT_EQ(run(QStringLiteral("status")), QStringLiteral("Stopped"));
+        mci.clearLog();
+        run(QStringLiteral("play"));
+        ASSERT_NE(mci.last(MCI_OPEN), nullptr) << "play after stop opened nothing";
+        EXPECT_EQ(mci.last(MCI_OPEN)->element, c.again.toStdString());
+        EXPECT_NE(mci.last(MCI_PLAY), nullptr);
+        EXPECT_EQ(mci.last(MCI_SEEK), nullptr) << "from its start";
+        EXPECT_EQ(run(QStringLiteral("status")), QStringLiteral("Playing"));
+        EXPECT_EQ(panel()->Timer1()->isActive(), c.listPlaysOn);
+        EXPECT_EQ(forms.WJLBFM()->ListBox1()->count(), files.size()) << "the list is as it was";
+        run(QStringLiteral("stop"));
+        mci.clearLog();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // playerctl is what media-key daemons and many applets drive players with.

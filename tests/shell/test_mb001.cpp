@@ -93,9 +93,18 @@ TEST_F(ControlPanelTest, ShortMediumKeepsTheSliderMaximum)
     EXPECT_EQ(forms.MbFm()->Slider3()->MaxValue(), 255);
 }
 
-TEST_F(ControlPanelTest, AVanishedFileChangesNothingAndThePlayingFileGoesOn)
+// A file with something in it, as the launch check of the open dialog wants.
+QString filled(const QString &path)
 {
-    const QString playing = file(QStringLiteral("a.avi"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    f.write("RIFF");
+    return path;
+}
+
+TEST_F(ControlPanelTest, AVanishedFileIsToldByNameAndThePlayingFileGoesOn)
+{
+    const QString playing = filled(file(QStringLiteral("a.avi")));
     forms.MbFm()->SetFileChooser([&] { return playing; });
     trigger(QStringLiteral("打开文件播放"));
     ASSERT_EQ(mci.liveDevices(), 1);
@@ -105,32 +114,40 @@ TEST_F(ControlPanelTest, AVanishedFileChangesNothingAndThePlayingFileGoesOn)
     QFile::remove(gone);
     forms.MbFm()->SetFileChooser([&] { return gone; });
     trigger(QStringLiteral("打开文件播放"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 2000));
+    EXPECT_TRUE(errors.first().contains(gone + QStringLiteral("：找不到该文件")))
+        << errors.first().toStdString();
     EXPECT_TRUE(mci.calls().empty());
     EXPECT_EQ(mci.liveDevices(), 1);
-    EXPECT_TRUE(errors.isEmpty());
     // The command leaves the playback state alone.
     EXPECT_TRUE(forms.MbFm()->CurrentFile.isEmpty());
     EXPECT_FALSE(forms.MbFm()->AutoAdvance);
 }
 
-TEST_F(ControlPanelTest, ARefusedFileShowsTheDeviceTextAndTheEarlierDeviceIsClosed)
+TEST_F(ControlPanelTest, ARefusedFileIsToldByNameWithTheDeviceTextAndTheEarlierFileIsOpenedAgain)
 {
-    const QString good = file(QStringLiteral("a.avi"));
-    const QString bad = file(QStringLiteral("b.avi"));
+    const QString good = filled(file(QStringLiteral("a.avi")));
+    const QString bad = filled(file(QStringLiteral("b.avi")));
     forms.MbFm()->SetFileChooser([&] { return good; });
     trigger(QStringLiteral("打开文件播放"));
     ASSERT_EQ(mci.liveDevices(), 1);
 
+    mci.clearLog();
     mci.refuseOpen(MCIERR_INVALID_FILE);
     forms.MbFm()->SetFileChooser([&] { return bad; });
     trigger(QStringLiteral("打开文件播放"));
 
     char text[4096];
     ASSERT_TRUE(mciGetErrorString(MCIERR_INVALID_FILE, text, sizeof text));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 2000));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QString::fromUtf8(text));
-    EXPECT_EQ(mci.liveDevices(), 0);
-    EXPECT_NE(mci.last(MCI_CLOSE), nullptr);
+    EXPECT_TRUE(errors[0].contains(bad + QStringLiteral("：") + QString::fromUtf8(text)))
+        << errors[0].toStdString();
+    // Back to what played (which this device refuses as well).
+    const auto opens = mci.calls(MCI_OPEN);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[0].element, bad.toStdString());
+    EXPECT_EQ(opens[1].element, good.toStdString());
 }
 
 TEST_F(ControlPanelTest, CancelledOpenDialogDoesNothing)

@@ -2,6 +2,8 @@
 #include "platform/mci/descriptorzero.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -18,6 +20,10 @@ int main(int argc, char **argv)
     // test that makes the windows (and in every player a test starts): tests
     // that want one set it themselves.
     qunsetenv("ZANTOR_CDROM");
+    // What the player keeps for the user (the open dialogs' folder) goes to a
+    // folder of the run's own, not to the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     // The engine refuses to start under a numeric locale other than C.
     std::setlocale(LC_NUMERIC, "C");

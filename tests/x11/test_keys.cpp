@@ -33,6 +33,10 @@ namespace {
 
 enum class On { Panel, Display, FullScreen };
 
+const QStringList kList = {testmedia::path("red.avi"), testmedia::path("green.avi"),
+                           testmedia::path("blue.avi"), testmedia::path("clip.avi"),
+                           testmedia::path("clip.wmv")};
+
 class KeysOnX : public FormsOnX<::testing::TestWithParam<Manager>>
 {
 protected:
@@ -48,9 +52,12 @@ protected:
         ShowUnder(GetParam(), {"xdotool"});
         if (IsSkipped() || HasFatalFailure())
             return;
-        forms->WJLBFM()->AppendFiles({testmedia::path("red.avi"), testmedia::path("green.avi")});
+        // Long enough, and started in the middle, that the previous and the
+        // next item are different entries: keys that swapped them would show.
+        forms->WJLBFM()->AppendFiles(kList);
+        forms->WJLBFM()->SetItemIndex(2);
         panel()->PlayPlayList();
-        ASSERT_EQ(panel()->KemMedia1()->FileName(), testmedia::path("red.avi"));
+        ASSERT_EQ(panel()->KemMedia1()->FileName(), kList[2]);
         ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     }
     void TearDown() override
@@ -114,7 +121,6 @@ struct KeyCase
 
 TEST_P(KeysOnX, EachKeyDoesWhatItsKeyOrItemDoes)
 {
-    const QString red = testmedia::path("red.avi"), green = testmedia::path("green.avi");
     const auto seekTo = [this](std::uint32_t to) {
         return [this, to] {
             const MciCall *seek = mci.last(MCI_SEEK);
@@ -142,9 +148,11 @@ TEST_P(KeysOnX, EachKeyDoesWhatItsKeyOrItemDoes)
          }},
         {"Down", On::FullScreen, MCI_MODE_PLAY, "softer", [&] { return Volume() == volume - 10; }},
         {"Next", On::Display, MCI_MODE_PLAY, "the next item",
-         [&] { return panel()->KemMedia1()->FileName() == green; }},
+         [&] { return panel()->KemMedia1()->FileName() == kList[3]; }},
         {"Prior", On::FullScreen, MCI_MODE_PLAY, "the previous item",
-         [&] { return panel()->KemMedia1()->FileName() == red; }},
+         [&] { return panel()->KemMedia1()->FileName() == kList[2]; }},
+        {"Prior", On::Panel, MCI_MODE_PLAY, "the previous item again",
+         [&] { return panel()->KemMedia1()->FileName() == kList[1]; }},
         {"F11", On::Display, MCI_MODE_PLAY, "full screen", [&] { return FullScreenShown(); }},
         {"F11", On::FullScreen, MCI_MODE_PLAY, "window view", [&] { return WindowView(); }},
         {"f", On::Panel, MCI_MODE_PLAY, "full screen", [&] { return FullScreenShown(); }},

@@ -147,3 +147,56 @@ TEST_F(OpenDialogOnX, AListsNameTypedIntoOpenAndPlayFillsThePlayListAndPlaysIt)
     EXPECT_EQ(forms.MbFm()->KemMedia1()->FileName(), song);
     EXPECT_TRUE(forms.MbFm()->Timer1()->isActive());
 }
+
+// The open dialog starts where the last file was chosen, from the folder kept
+// in the user's configuration, so also after the program has been started again.
+TEST_F(OpenDialogOnX, OpensInTheFolderOfTheLastFileChosenAlsoAfterARestart)
+{
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString song = QDir(folder).filePath(QStringLiteral("song.avi"));
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+    f.close();
+    const auto shownFolder = [](TMbFm *panel) {
+        QString shown;
+        testtools::WhenModal([&shown](QWidget *w) {
+            auto *dialog = qobject_cast<shell::OpenDialog *>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        panel->N2Click();
+        return shown;
+    };
+    // Chosen by its whole name, typed, from wherever the dialog opened.
+    testtools::WhenModal([&song](QWidget *w) {
+        auto *dialog = qobject_cast<shell::OpenDialog *>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow() && ManagerActive(dialog); }));
+        Xdo({"type", "--delay", "10", song});
+        Xdo({"key", "Return"});
+        if (!WaitFor([&] { return !dialog->isVisible(); })) {
+            ADD_FAILURE() << "the dialog stayed";
+            dialog->reject();
+        }
+    });
+    forms.MbFm()->N2Click();
+    ASSERT_EQ(forms.MbFm()->KemMedia1()->FileName(), song);
+    EXPECT_EQ(shownFolder(forms.MbFm()), folder);
+
+    // A new run: other windows, the folder read from the user's configuration.
+    {
+        Forms again;
+        EXPECT_EQ(shownFolder(again.MbFm()), folder);
+    }
+    // It is the user's configuration that holds it, for the next run to read
+    // (the toolkit's own memory of the folder ends with this one).
+    EXPECT_EQ(shell::OpenDialog::RememberedFolder(), folder);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir otherConfig;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherConfig.path()));
+    EXPECT_TRUE(shell::OpenDialog::RememberedFolder().isEmpty());
+    qputenv("XDG_CONFIG_HOME", config);
+}
