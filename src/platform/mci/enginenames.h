@@ -52,6 +52,7 @@ inline constexpr const char *kPath = "path";
 inline constexpr const char *kFileSize = "file-size";
 inline constexpr const char *kVolume = "volume";
 inline constexpr const char *kAf = "af";
+inline constexpr const char *kSpeed = "speed";
 inline constexpr const char *kWidth = "width";
 inline constexpr const char *kHeight = "height";
 inline constexpr const char *kVideoCodec = "video-codec";
@@ -62,10 +63,16 @@ inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count"
 
 // Commands and their arguments
 inline constexpr const char *kCmdLoadfile = "loadfile";
+// A command's arguments by name (the command-node form).
+inline constexpr const char *kArgName = "name";
+inline constexpr const char *kArgUrl = "url";
+inline constexpr const char *kArgFlags = "flags";
+inline constexpr const char *kArgOptions = "options";
 inline constexpr const char *kLoadAppend = "append";
 inline constexpr const char *kCmdPlaylistPlayIndex = "playlist-play-index";
 inline constexpr const char *kCmdPlaylistClear = "playlist-clear";
 inline constexpr const char *kCmdPlaylistRemove = "playlist-remove";
+inline constexpr const char *kCmdStop = "stop";
 inline constexpr const char *kCmdSeek = "seek";
 inline constexpr const char *kSeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *kCmdFrameStep = "frame-step";
