@@ -282,6 +282,7 @@ TEST_F(EngineCueTest, AKeptEngineHoldsNoFileAndTakesNothingOverFromTheDeviceBefo
         ASSERT_GT(DescriptorsUnder(stick.path()), 0);
         close();
         EXPECT_EQ(DescriptorsUnder(stick.path()), 0) << "the kept engine still holds the file";
+        QCoreApplication::sendPostedEvents(); // the aborted play's word
 
         // Both channels for the next device: it opens in that engine, plain.
         mci::setChannelsForNewDevices({});
