@@ -222,15 +222,28 @@ struct ScreenGrab
     bool start(QRect region, int fps)
     {
         size = region.size();
-        process.start(QStringLiteral("ffmpeg"),
-                      {"-hide_banner", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0",
-                       "-framerate", QString::number(fps), "-video_size",
-                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-i",
-                       QStringLiteral("%1+%2,%3")
-                           .arg(qgetenv("DISPLAY"))
-                           .arg(region.x())
-                           .arg(region.y()),
-                       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        process.start(
+            QStringLiteral("ffmpeg"),
+            {"-hide_banner",
+             "-loglevel",
+             "error",
+             "-f",
+             "x11grab",
+             "-draw_mouse",
+             "0",
+             "-framerate",
+             QString::number(fps),
+             "-video_size",
+             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+             "-i",
+             QStringLiteral("%1+%2,%3").arg(qgetenv("DISPLAY")).arg(region.x()).arg(region.y()),
+             "-fps_mode",
+             "passthrough",
+             "-f",
+             "rawvideo",
+             "-pix_fmt",
+             "rgb24",
+             "-"});
         return process.waitForStarted(5000);
     }
     // The frames grabbed since the last call, each as RGB bytes.
@@ -359,8 +372,8 @@ bool MakeColourClip(const QString &file, const char *colour, const QString &dir)
         "ffmpeg",
         {"-loglevel", "error", "-f", "lavfi", "-i",
          QStringLiteral("color=c=%1:size=320x240:rate=25:duration=2").arg(QLatin1String(colour)),
-         "-f", "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=44100", "-ac", "2",
-         "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", file},
+         "-f", "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=44100", "-ac", "2", "-c:v",
+         "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", file},
         dir);
 }
 
@@ -389,17 +402,16 @@ TEST(SeamlessAdvance, ASongAVideoAndASongShowThePictureOnlyForTheVideoAndKeepThe
 
     constexpr int kSide = 16, kFps = 50;
     ScreenGrab grab;
-    ASSERT_TRUE(grab.start(QRect(DisplayMiddle() - QPoint(kSide / 2, kSide / 2),
-                                 QSize(kSide, kSide)),
-                           kFps));
+    ASSERT_TRUE(grab.start(
+        QRect(DisplayMiddle() - QPoint(kSide / 2, kSide / 2), QSize(kSide, kSide)), kFps));
     // One letter a frame, from the start of the last song on. The video
     // shows green; once the song after it has begun, the panel is dark.
     QString seen;
     const auto look = [&] {
         const bool lastSong = player.loggedAt(mci::logline::kCuedStarts, "last.wav") >= 0;
         for (const QByteArray &frame : grab.frames()) {
-            const char c = colourOf(reinterpret_cast<const uchar *>(frame.constData()),
-                                    kSide * kSide);
+            const char c =
+                colourOf(reinterpret_cast<const uchar *>(frame.constData()), kSide * kSide);
             if (lastSong)
                 seen += QLatin1Char(c);
             else if (c == 'g')
@@ -437,9 +449,8 @@ TEST(SeamlessAdvance, TheLyricsOfTheSongBeforeGoWhereASongWithoutLyricsFollows)
     // A band across the panel's middle, where the line sung now is lit.
     const QSize band(560, 48);
     ScreenGrab grab;
-    ASSERT_TRUE(grab.start(QRect(DisplayMiddle() - QPoint(band.width() / 2, band.height() / 2),
-                                 band),
-                           10));
+    ASSERT_TRUE(
+        grab.start(QRect(DisplayMiddle() - QPoint(band.width() / 2, band.height() / 2), band), 10));
     const auto lit = [](const QByteArray &rgb) {
         int n = 0;
         for (qsizetype i = 0; i + 2 < rgb.size(); i += 3)

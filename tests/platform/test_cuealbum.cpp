@@ -189,17 +189,21 @@ TEST(CueAlbum, ATrackCuedAheadJoinsTheOneBeforeSampleForSample)
                 "ffmpeg",
                 {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                  QStringLiteral("sine=frequency=440:duration=%1:sample_rate=44100").arg(seconds),
-                 "-ac", "2", QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix))},
+                 "-ac", "2",
+                 QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix))},
                 dir.path()));
         const QByteArray type = QByteArray(suffix) == "mp3" ? "MP3" : "WAVE";
         ASSERT_TRUE(testtools::WriteFile(dir.filePath("album.cue"),
-                                         "FILE \"one." + QByteArray(suffix) + "\" " + type + "\n"
-                                         "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                         "  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n"
-                                         "  TRACK 03 AUDIO\n    INDEX 01 00:14:40\n"
-                                         "FILE \"two." + QByteArray(suffix) + "\" " + type + "\n"
-                                         "  TRACK 04 AUDIO\n    INDEX 01 00:03:00\n"
-                                         "  TRACK 05 AUDIO\n    INDEX 01 00:06:20\n"));
+                                         "FILE \"one." + QByteArray(suffix) + "\" " + type +
+                                             "\n"
+                                             "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                             "  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n"
+                                             "  TRACK 03 AUDIO\n    INDEX 01 00:14:40\n"
+                                             "FILE \"two." +
+                                             QByteArray(suffix) + "\" " + type +
+                                             "\n"
+                                             "  TRACK 04 AUDIO\n    INDEX 01 00:03:00\n"
+                                             "  TRACK 05 AUDIO\n    INDEX 01 00:06:20\n"));
         const auto straight = drives::OpenCdioDisc(dir.filePath("album.cue"));
         const auto cued = drives::OpenCdioDisc(dir.filePath("album.cue"));
         ASSERT_TRUE(straight && straight->Audio() && cued && cued->Audio());

@@ -29,7 +29,7 @@ template <typename F> F real(const char *name)
 #define FORWARD(ret, name, params, args)                                                           \
     extern "C" ret name params                                                                     \
     {                                                                                              \
-        static const auto f = real<decltype(&::name)>(#name);                                     \
+        static const auto f = real<decltype(&::name)>(#name);                                      \
         return f args;                                                                             \
     }
 
