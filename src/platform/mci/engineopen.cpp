@@ -123,8 +123,9 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
 
 std::int64_t EngineDevice::loadEntries(const QStringList &entries)
 {
-    // A kept engine still holds the medium of the device before, paused: it
-    // goes once the new one has taken its place, so the outputs stay open.
+    // A kept engine holds nothing (its device unloaded its medium when it
+    // closed); should anything be left in its list, it goes once the new
+    // medium has taken its place.
     m_lib->command(m_mpv, std::array<const char *, 2>{engine::kCmdPlaylistClear, nullptr}.data());
     std::int64_t held = 0;
     m_lib->get_property(m_mpv, engine::kPlaylistCount, MPV_FORMAT_INT64, &held);
