@@ -152,13 +152,7 @@ void TKemMedia::Open()
     m_stepFrames = Length() / 10;
     ReadCapabilities();
 
-    if (m_hasVideo) {
-        SetDisplay(m_display);
-        // width() and height() are the record's right and bottom (see DisplayRect).
-        const QRect r = DisplayRect();
-        m_displayWidth = r.width() - r.left();
-        m_displayHeight = r.height() - r.top();
-    }
+    AttachDisplay();
     if (m_deviceType == dtCDAudio || m_deviceType == dtVideodisc)
         SetTimeFormat(MCI_FORMAT_TMSF);
 
@@ -196,6 +190,17 @@ void TKemMedia::ReadCapabilities()
     Send(MCI_WHERE, MCI_ANIM_WHERE_SOURCE, &where);
     m_displayWidth = where.rc.right - where.rc.left;
     m_displayHeight = where.rc.bottom - where.rc.top;
+}
+
+void TKemMedia::AttachDisplay()
+{
+    if (!m_hasVideo)
+        return;
+    SetDisplay(m_display);
+    // width() and height() are the record's right and bottom (see DisplayRect).
+    const QRect r = DisplayRect();
+    m_displayWidth = r.width() - r.left();
+    m_displayHeight = r.height() - r.top();
 }
 
 void TKemMedia::Loaded()

@@ -307,6 +307,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void ReadCapabilities();
+    // A medium with video is drawn into Display (open, steps 8): the window
+    // named and the size it is shown at remembered.
+    void AttachDisplay();
 
 private:
     MCIERROR Send(std::uint32_t command, std::uint32_t flags, void *parms, bool record = true);

@@ -75,9 +75,11 @@ void TKemMedia::CueNotified(const MciNotifyEvent &event)
         return;
     const TNotifyResult result = resultOf(event.wParam);
     if (result == nrSuccessful) {
-        // What the device now plays is another medium: read it as an open does.
+        // What the device now plays is another medium: read it as an open
+        // does, and a picture it has goes where an opened one's would.
         m_stepFrames = Length() / 10;
         ReadCapabilities();
+        AttachDisplay();
     }
     emit OnCueEnded(this, result);
 }

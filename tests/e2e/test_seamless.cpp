@@ -212,6 +212,68 @@ TEST(SeamlessAdvance, SoundFilesOfAListCutFromOneToneJoinWithoutSilence)
     EXPECT_LE(testtools::LongestSilenceMs(server.Recorded(), kRate), kMaxSilenceMs);
 }
 
+// A region of the screen grabbed by ffmpeg, frame by frame as they come.
+struct ScreenGrab
+{
+    QProcess process;
+    QByteArray pending;
+    QSize size;
+
+    bool start(QRect region, int fps)
+    {
+        size = region.size();
+        process.start(
+            QStringLiteral("ffmpeg"),
+            {"-hide_banner",
+             "-loglevel",
+             "error",
+             "-f",
+             "x11grab",
+             "-draw_mouse",
+             "0",
+             "-framerate",
+             QString::number(fps),
+             "-video_size",
+             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+             "-i",
+             QStringLiteral("%1+%2,%3").arg(qgetenv("DISPLAY")).arg(region.x()).arg(region.y()),
+             "-fps_mode",
+             "passthrough",
+             "-f",
+             "rawvideo",
+             "-pix_fmt",
+             "rgb24",
+             "-"});
+        return process.waitForStarted(5000);
+    }
+    // The frames grabbed since the last call, each as RGB bytes.
+    QList<QByteArray> frames()
+    {
+        pending += process.readAllStandardOutput();
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 3;
+        QList<QByteArray> out;
+        while (pending.size() >= bytes) {
+            out << pending.left(bytes);
+            pending.remove(0, bytes);
+        }
+        return out;
+    }
+    ~ScreenGrab()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+};
+
+// Where the middle of the display screen's picture is, on the screen.
+QPoint DisplayMiddle()
+{
+    const auto place =
+        Txspf::PlaceOnScreen(QGuiApplication::primaryScreen()->geometry().size(), {598, 468}, 110);
+    return place.display + QPoint(299, 234);
+}
+
 // The colour of a grabbed frame's middle, by its mean.
 char colourOf(const uchar *rgb, int pixels)
 {
@@ -301,6 +363,123 @@ TEST(SeamlessAdvance, VideoListShowsEachClipAtMostItsLengthWithNoDarkFrameBetwee
             << " ms: " << seen.toStdString();
     }
     EXPECT_FALSE(seen.contains(QLatin1Char('k'))) << "a dark frame: " << seen.toStdString();
+}
+
+// A 2 s clip of one colour with a 440 Hz tone of exactly its length.
+bool MakeColourClip(const QString &file, const char *colour, const QString &dir)
+{
+    return testtools::Run(
+        "ffmpeg",
+        {"-loglevel", "error", "-f", "lavfi", "-i",
+         QStringLiteral("color=c=%1:size=320x240:rate=25:duration=2").arg(QLatin1String(colour)),
+         "-f", "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=44100", "-ac", "2", "-c:v",
+         "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", file},
+        dir);
+}
+
+// A song, a video and a song in a list: the video's picture shows while it
+// plays and goes with it, so that the song after it plays over the black
+// panel and not under the video's last frame; the sound changes from one
+// kind of medium to the other without a silence a listener would notice.
+TEST(SeamlessAdvance, ASongAVideoAndASongShowThePictureOnlyForTheVideoAndKeepTheSoundGoing)
+{
+    ASSERT_TRUE(testtools::Missing({"ffmpeg"}).isEmpty());
+    testtools::SoundServer server;
+    ASSERT_TRUE(server.Start());
+    QTemporaryDir dir;
+    const QByteArray pcm = tone(2 * kRate, 440);
+    const QStringList files = {dir.filePath("first.wav"), dir.filePath("green.avi"),
+                               dir.filePath("last.wav")};
+    ASSERT_TRUE(testtools::WriteFile(files[0], wavFile(pcm)));
+    ASSERT_TRUE(MakeColourClip(files[1], "green", dir.path()));
+    ASSERT_TRUE(testtools::WriteFile(files[2], wavFile(pcm)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    server.AddTo(env);
+    Player player;
+    player.start(files, env);
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testtools::ShowsAWindow(player.process); }, 15000));
+
+    constexpr int kSide = 16, kFps = 50;
+    ScreenGrab grab;
+    ASSERT_TRUE(grab.start(
+        QRect(DisplayMiddle() - QPoint(kSide / 2, kSide / 2), QSize(kSide, kSide)), kFps));
+    // One letter a frame, from the start of the last song on. The video
+    // shows green; once the song after it has begun, the panel is dark.
+    QString seen;
+    const auto look = [&] {
+        const bool lastSong = player.loggedAt(mci::logline::kCuedStarts, "last.wav") >= 0;
+        for (const QByteArray &frame : grab.frames()) {
+            const char c =
+                colourOf(reinterpret_cast<const uchar *>(frame.constData()), kSide * kSide);
+            if (lastSong)
+                seen += QLatin1Char(c);
+            else if (c == 'g')
+                seen = QStringLiteral("g"); // the video was seen
+        }
+        return seen.contains(QRegularExpression(QStringLiteral("^g[^k]*k{10}")));
+    };
+    const bool shown = QTest::qWaitFor(look, 20000);
+    EXPECT_TRUE(shown) << "from the video on: " << seen.toStdString() << "\n"
+                       << player.output.constData();
+    // Both changes of kind, and the song after: once round the list.
+    ASSERT_TRUE(hearFor(server, 6000 + 300)) << player.output.constData();
+    EXPECT_LT(testtools::LongestSilenceMs(server.Recorded(), kRate), 300.0);
+}
+
+// A song with lyrics followed by one without: where the second begins, the
+// first one's lyrics leave the display's panel.
+TEST(SeamlessAdvance, TheLyricsOfTheSongBeforeGoWhereASongWithoutLyricsFollows)
+{
+    QTemporaryDir dir;
+    const QStringList files = {dir.filePath("sung.wav"), dir.filePath("plain.wav")};
+    ASSERT_TRUE(testtools::WriteFile(files[0], wavFile(tone(4 * kRate, 440))));
+    ASSERT_TRUE(testtools::WriteFile(dir.filePath("sung.lrc"),
+                                     QStringLiteral("[00:00.00]第一行歌词第一行歌词\n"
+                                                    "[00:02.00]第二行歌词第二行歌词\n")
+                                         .toUtf8()));
+    ASSERT_TRUE(testtools::WriteFile(files[1], wavFile(tone(8 * kRate, 550))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZANTOR_AO"), QStringLiteral("null"));
+    Player player;
+    player.start(files, env);
+    ASSERT_TRUE(player.process.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testtools::ShowsAWindow(player.process); }, 15000));
+
+    // A band across the panel's middle, where the line sung now is lit.
+    const QSize band(560, 48);
+    ScreenGrab grab;
+    ASSERT_TRUE(
+        grab.start(QRect(DisplayMiddle() - QPoint(band.width() / 2, band.height() / 2), band), 10));
+    const auto lit = [](const QByteArray &rgb) {
+        int n = 0;
+        for (qsizetype i = 0; i + 2 < rgb.size(); i += 3)
+            n += uchar(rgb[i]) > 170 && uchar(rgb[i + 1]) > 200 && uchar(rgb[i + 2]) > 190;
+        return n;
+    };
+    int most = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray &frame : grab.frames())
+                most = std::max(most, lit(frame));
+            return most > 50;
+        },
+        10000))
+        << "the lyrics never showed";
+    ASSERT_TRUE(player.waitForLine(mci::logline::kCuedStarts, "plain.wav"))
+        << player.output.constData();
+    grab.frames(); // what was grabbed before it began
+    int left = -1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray &frame : grab.frames())
+                left = lit(frame);
+            return left == 0;
+        },
+        3000))
+        << left << " pixels of the lyrics before are still lit";
+    EXPECT_EQ(player.loggedAt(mci::logline::kOpening, "plain.wav"), -1)
+        << "the song after was opened, not cued";
 }
 
 } // namespace

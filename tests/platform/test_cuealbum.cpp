@@ -211,6 +211,85 @@ TEST(CueAlbum, AWindowsRipOfAMixedModeDiscPlaysItsAudioTracks)
     EXPECT_EQ(shown, (QStringList{"Track02.cda", "Track03.cda"}));
 }
 
+// The engine reads the playing track and, about a second before its end,
+// begins on the track cued after it; the rest of the first follows, then the
+// second goes on. Read that way, every boundary of an album of several
+// files (tracks far inside a file, a track that runs from one file into the
+// next) gives the same sound as the album read straight through: in a format
+// whose seeks land only near the place asked for (MP3), the join would
+// otherwise be heard.
+TEST(CueAlbum, ATrackCuedAheadJoinsTheOneBeforeSampleForSample)
+{
+    if (const QString missing = testtools::Missing({"ffmpeg"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    constexpr std::int32_t kAhead = 75, kChunk = 16; // sectors: a second, a read
+    for (const char *suffix : {"mp3", "flac"}) {
+        SCOPED_TRACE(suffix);
+        QTemporaryDir dir;
+        // A tone in two files of 20 s and 10 s.
+        for (const auto &[name, seconds] : {std::pair{"one", 20}, std::pair{"two", 10}})
+            ASSERT_TRUE(testtools::Run(
+                "ffmpeg",
+                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                 QStringLiteral("sine=frequency=440:duration=%1:sample_rate=44100").arg(seconds),
+                 "-ac", "2",
+                 QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix))},
+                dir.path()));
+        const QByteArray type = QByteArray(suffix) == "mp3" ? "MP3" : "WAVE";
+        ASSERT_TRUE(testtools::WriteFile(dir.filePath("album.cue"),
+                                         "FILE \"one." + QByteArray(suffix) + "\" " + type +
+                                             "\n"
+                                             "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                             "  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n"
+                                             "  TRACK 03 AUDIO\n    INDEX 01 00:14:40\n"
+                                             "FILE \"two." +
+                                             QByteArray(suffix) + "\" " + type +
+                                             "\n"
+                                             "  TRACK 04 AUDIO\n    INDEX 01 00:03:00\n"
+                                             "  TRACK 05 AUDIO\n    INDEX 01 00:06:20\n"));
+        const auto straight = drives::OpenCdioDisc(dir.filePath("album.cue"));
+        const auto cued = drives::OpenCdioDisc(dir.filePath("album.cue"));
+        ASSERT_TRUE(straight && straight->Audio() && cued && cued->Audio());
+        const auto &tracks = cued->Audio()->Toc().tracks;
+        ASSERT_EQ(tracks.size(), 5u);
+        const std::int32_t end = tracks.back().start + tracks.back().sectors;
+
+        const auto read = [](drives::AudioDisc &disc, std::int32_t first, std::int32_t count,
+                             QByteArray &into) {
+            std::vector<unsigned char> got(std::size_t(count) * drives::kAudioSectorBytes);
+            EXPECT_TRUE(disc.Read(first, unsigned(count), got.data())) << first;
+            std::memcpy(into.data() + qsizetype(first) * drives::kAudioSectorBytes, got.data(),
+                        got.size());
+        };
+        QByteArray expected(qsizetype(end) * drives::kAudioSectorBytes, '\0');
+        for (std::int32_t s = 0; s < end; s += kChunk)
+            read(*straight->Audio(), s, std::min(kChunk, end - s), expected);
+
+        // Each track read on from where the cue of the next began on it.
+        QByteArray heard(expected.size(), '\0');
+        std::int32_t next = tracks[0].start; // where the playing track reads on
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const std::int32_t trackEnd = tracks[i].start + tracks[i].sectors;
+            const std::int32_t cueAt = std::max(next, trackEnd - kAhead);
+            for (; next < cueAt; next += std::min(kChunk, cueAt - next))
+                read(*cued->Audio(), next, std::min(kChunk, cueAt - next), heard);
+            std::int32_t nextTrack = trackEnd;
+            if (i + 1 < tracks.size()) // the cued track's first read
+                read(*cued->Audio(), nextTrack, kChunk, heard), nextTrack += kChunk;
+            for (; next < trackEnd; next += std::min(kChunk, trackEnd - next))
+                read(*cued->Audio(), next, std::min(kChunk, trackEnd - next), heard);
+            next = nextTrack;
+        }
+        for (std::size_t i = 1; i < tracks.size(); ++i) {
+            const qsizetype at = qsizetype(tracks[i].start) * drives::kAudioSectorBytes;
+            const qsizetype span = 2 * kChunk * drives::kAudioSectorBytes;
+            EXPECT_TRUE(heard.mid(at - span, 2 * span) == expected.mid(at - span, 2 * span))
+                << "the join into track " << tracks[i].number << " differs";
+        }
+        EXPECT_TRUE(heard == expected);
+    }
+}
+
 TEST(CueAlbum, AnAudioFileThatIsMissingOrNoSoundMakesNoDisc)
 {
     QTemporaryDir dir;

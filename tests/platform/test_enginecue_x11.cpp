@@ -1,6 +1,7 @@
 // The element cued to follow the open one (MCI_CUE_NEXT) on the engine
 // device, and the engine kept from one open to the next.
 #include "platform/drives/drives.h"
+#include "platform/mci/enginedevice.h"
 #include "platform/mci/enginekeeper.h"
 #include "platform/mci/mci.h"
 #include "support/media.h"
@@ -75,6 +76,12 @@ protected:
         MCI_PLAY_PARMS p;
         p.dwCallback = &playSink;
         return mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &p);
+    }
+    // A property of the open device's engine, as the engine says it.
+    QString engine(const char *property)
+    {
+        auto *device = dynamic_cast<mci::EngineDevice *>(mci::openDriver(id));
+        return device ? device->engineProperty(property) : QStringLiteral("(no engine device)");
     }
     std::uint32_t status(std::uint32_t item)
     {
@@ -163,6 +170,8 @@ TEST_F(EngineCueTest, CommandsThatMoveOrStopDropTheCueAtOnceAndPauseKeepsIt)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(cueSink.outcomes, c.dropped ? std::vector<std::uint32_t>{MCI_NOTIFY_ABORTED}
                                               : std::vector<std::uint32_t>{});
+        // Dropped, it is gone from the engine's own list too; kept, it waits there.
+        EXPECT_EQ(engine("playlist-count"), c.dropped ? QStringLiteral("1") : QStringLiteral("2"));
         // A dropped cue is played no more: the medium ends where it did.
         if (c.dropped) {
             MCI_PLAY_PARMS p;
@@ -178,6 +187,11 @@ TEST_F(EngineCueTest, CommandsThatMoveOrStopDropTheCueAtOnceAndPauseKeepsIt)
         // Closing drops a cue still there.
         EXPECT_EQ(cueSink.outcomes.size(), 1u);
     }
+    // The engine kept from the close with a cue in it holds the new medium alone.
+    const int taken = mci::keptEnginesTaken();
+    ASSERT_EQ(open(testmedia::path("blue.avi")), 0u);
+    ASSERT_EQ(mci::keptEnginesTaken(), taken + 1) << "the open had no kept engine";
+    EXPECT_EQ(engine("playlist-count"), QStringLiteral("1"));
 }
 
 TEST_F(EngineCueTest, ElementsItCannotFollowOnWithAreRefused)
@@ -235,6 +249,56 @@ TEST_F(EngineCueTest, TheEngineIsKeptForTheNextOpenAndAFailedOneDoesNotSpoilIt)
         close();
     }
     EXPECT_EQ(mci::keptEnginesTaken(), taken + 2) << "tone.mp3 opened in blue.avi's engine";
+}
+
+// A closed device's engine is kept with no medium in it: the file's folder
+// (a stick, a mounted disc) can go at once, and the next open takes the
+// engine with the channels and filters it asks for, none of the device's
+// before.
+TEST_F(EngineCueTest, AKeptEngineHoldsNoFileAndTakesNothingOverFromTheDeviceBefore)
+{
+    QTemporaryDir stick;
+    const QString song = stick.filePath("song.mp3"), next = stick.filePath("next.avi");
+    ASSERT_TRUE(QFile::copy(testmedia::path("tone.mp3"), song));
+    ASSERT_TRUE(QFile::copy(testmedia::path("red.avi"), next));
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> strings; // sent to the device before it closes
+    } cases[] = {
+        {"left only", {"set all audio all off", "set all audio left on"}},
+        {"both off", {"set all audio all off"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mci::setChannelsForNewDevices({});
+        ASSERT_EQ(open(song), 0u);
+        ASSERT_EQ(cue(next), 0u);
+        ASSERT_EQ(play(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status(MCI_STATUS_POSITION) > 300; }, 5000));
+        for (const char *s : c.strings)
+            ASSERT_EQ(mciSendString(s), 0u) << s;
+        ASSERT_FALSE(engine("af").isEmpty()) << "the channel choice reached no filter";
+        ASSERT_GT(DescriptorsUnder(stick.path()), 0);
+        close();
+        EXPECT_EQ(DescriptorsUnder(stick.path()), 0) << "the kept engine still holds the file";
+        QCoreApplication::sendPostedEvents(); // the aborted play's word
+
+        // Both channels for the next device: it opens in that engine, plain.
+        mci::setChannelsForNewDevices({});
+        const int taken = mci::keptEnginesTaken();
+        ASSERT_EQ(open(testmedia::path("blue.avi")), 0u);
+        ASSERT_EQ(mci::keptEnginesTaken(), taken + 1) << "the open had no kept engine";
+        EXPECT_EQ(engine("af"), QString());
+        EXPECT_EQ(engine("playlist-count"), QStringLiteral("1"));
+        playSink.outcomes.clear();
+        ASSERT_EQ(play(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !playSink.outcomes.empty(); }, 8000));
+        EXPECT_EQ(playSink.outcomes, std::vector<std::uint32_t>{MCI_NOTIFY_SUCCESSFUL});
+        EXPECT_EQ(status(MCI_STATUS_POSITION), status(MCI_STATUS_LENGTH));
+        close();
+    }
+    mci::setChannelsForNewDevices({});
 }
 
 TEST_F(EngineCueTest, AnEngineThatReadADiscIsNotKeptSoNothingHoldsItsDoor)

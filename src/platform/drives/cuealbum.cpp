@@ -13,8 +13,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAlbum, "zantor.drives.album", QtWarningMsg)
 
-// Decoders kept open per file: the engine reads the playing track and, ahead
-// of its end, the one cued after it, so two places of one file are read in turn.
+// Decoders kept open per file. The engine reads the playing track and, ahead
+// of its end, the one cued after it: one decoder serves both, as the second
+// starts where the first ends. Another comes in for a place far from what
+// it has decoded (a seek).
 constexpr std::size_t kDecodersPerFile = 2;
 
 // The album's sound: its files' frames one after the other, read by sector.
@@ -50,14 +52,15 @@ public:
     }
 
 private:
-    // The decoder that goes on from `at` without a seek, else a new one, else
-    // the one read least lately.
+    // The decoder that reads `at` without a seek (the one that has decoded
+    // furthest, when both can), else a new one, else the one read least lately.
     DecodedAudio *decoderAt(File &f, std::int64_t at)
     {
         ++clock_;
         std::size_t pick = f.decoders.size();
         for (std::size_t i = 0; i < f.decoders.size(); ++i)
-            if (f.decoders[i]->Next() == at)
+            if (f.decoders[i]->Reaches(at) &&
+                (pick == f.decoders.size() || f.decoders[i]->Next() > f.decoders[pick]->Next()))
                 pick = i;
         if (pick == f.decoders.size() && f.decoders.size() < kDecodersPerFile) {
             auto opened = DecodedAudio::Open(f.path);

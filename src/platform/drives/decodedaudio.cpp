@@ -20,7 +20,13 @@ namespace {
 
 constexpr AVRational kCdRate{1, kCdSampleRate};
 // A read this far past what is decoded decodes on to it; farther, it seeks.
-constexpr std::int64_t kDecodeOnFrames = 2 * kCdSampleRate;
+constexpr std::int64_t kDecodeOnFrames = 10 * kCdSampleRate;
+// Decoded sound is kept this far behind the furthest read: a track cued
+// ahead of the end of the one playing reads on from where that one will
+// end, and the playing one then still finds its last seconds decoded. A
+// seek would not do: in many formats (MP3 among them) it lands only near
+// the place asked for, and the join would be heard.
+constexpr std::int64_t kKeepFrames = 12 * kCdSampleRate;
 
 } // namespace
 
@@ -50,6 +56,17 @@ struct DecodedAudio::Impl
     }
 
     std::int64_t pendingFrames() const { return std::int64_t(pending.size() / 2); }
+
+    // Lets go of what lies more than kKeepFrames behind the decoded end,
+    // in steps, so that it costs little.
+    void trim()
+    {
+        const std::int64_t excess = pendingFrames() - kKeepFrames;
+        if (excess < kCdSampleRate)
+            return;
+        pending.erase(pending.begin(), pending.begin() + excess * 2);
+        pendingAt += excess;
+    }
 
     bool makeConverter()
     {
@@ -176,34 +193,28 @@ std::int64_t DecodedAudio::Next() const
     return m_impl->pendingAt + m_impl->pendingFrames();
 }
 
+bool DecodedAudio::Reaches(std::int64_t at) const
+{
+    return at >= m_impl->pendingAt && at <= Next() + kDecodeOnFrames;
+}
+
 bool DecodedAudio::Read(std::int64_t at, std::int64_t count, unsigned char *out)
 {
     Impl &d = *m_impl;
     std::memset(out, 0, std::size_t(count) * kCdFrameBytes);
-    if (at < d.pendingAt || at > Next() + kDecodeOnFrames)
+    if (!Reaches(at))
         d.seek(at);
-    while (Next() < at + count && d.decodeMore()) {
-        // What lies before the read is passed over as it comes.
-        if (d.pendingAt < at && Next() <= at) {
-            d.pendingAt = Next();
-            d.pending.clear();
-        }
-    }
-    if (d.pendingAt < at) {
-        const std::int64_t skip = std::min(at - d.pendingAt, d.pendingFrames());
-        d.pending.erase(d.pending.begin(), d.pending.begin() + skip * 2);
-        d.pendingAt += skip;
-    }
+    while (Next() < at + count && d.decodeMore())
+        d.trim();
     // A seek can land a little after the place asked for: that part stays silent.
     const std::int64_t lead = std::max<std::int64_t>(0, d.pendingAt - at);
+    const std::int64_t from = std::max<std::int64_t>(0, at - d.pendingAt);
     const std::int64_t copied =
-        std::clamp<std::int64_t>(std::min(d.pendingFrames(), count - lead), 0, count);
-    if (lead < count && copied > 0) {
-        std::memcpy(out + lead * kCdFrameBytes, d.pending.data(),
+        std::clamp<std::int64_t>(std::min(d.pendingFrames() - from, count - lead), 0, count);
+    if (lead < count && copied > 0)
+        std::memcpy(out + lead * kCdFrameBytes, d.pending.data() + from * 2,
                     std::size_t(copied) * kCdFrameBytes);
-        d.pending.erase(d.pending.begin(), d.pending.begin() + copied * 2);
-        d.pendingAt += copied;
-    }
+    d.trim();
     // Past the file's last sound, silence is what there is.
     return copied > 0 || d.ended;
 }

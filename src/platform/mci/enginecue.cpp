@@ -59,11 +59,7 @@ MCIERROR EngineDevice::cueStream(DriveStream stream, MciCallback callback)
 MCIERROR EngineDevice::cueEntry(const QString &entry, MciCallback callback, bool notify)
 {
     dropCue(MCI_NOTIFY_ABORTED);
-    const QByteArray name = entry.toUtf8();
-    const QByteArray options = subtitleOptions(entry);
-    const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend,
-                          options.isEmpty() ? nullptr : options.constData(), nullptr};
-    if (m_lib->command(m_mpv, args) < 0)
+    if (!appendEntry(entry))
         return MCIERR_DRIVER;
     std::int64_t count = 0;
     m_lib->get_property(m_mpv, engine::kPlaylistCount, MPV_FORMAT_INT64, &count);
@@ -106,7 +102,10 @@ void EngineDevice::onCuedStarted()
 {
     m_cuedId = 0;
     m_cuedStarting = false;
+    const bool hadVideo = m_hasVideo;
     readMediumFacts();
+    if (hadVideo && !m_hasVideo)
+        dropPicture();
     m_atEnd = false;
     m_atStart = false;
     // The element before is done with: the engine's list holds the open one only.

@@ -85,8 +85,11 @@ private:
     void onCuedFailed();
     // The open element's length and picture, read from the engine.
     void readMediumFacts();
-    // loadfile's options for an entry: its subtitle files.
-    static QByteArray subtitleOptions(const QString &entry);
+    // The subtitle files that go with an entry, as the engine is to load them.
+    static QList<QByteArray> subtitleFiles(const QString &entry);
+    // Appends an entry, with its subtitle files, to the engine's play list
+    // (engineload.cpp); false when the engine refuses it.
+    bool appendEntry(const QString &entry);
     // Loads entries into the engine, the first to play; what the engine held
     // before goes. The engine's id of the first entry.
     std::int64_t loadEntries(const QStringList &entries);
@@ -94,6 +97,9 @@ private:
     // Ends the running play's notification with outcome, if one is pending.
     void endPlayNotify(std::uint32_t outcome);
     void pauseEngine();
+    // Unloads the medium (and anything after it), so that the engine holds
+    // no file when it is kept for the next open.
+    void releaseMedium();
     // Seeks to seconds (absolute) and waits for the frame there when wait is set.
     bool seekTo(double seconds, bool wait);
     bool waitForRestart(int timeoutMs, double target = -1);
@@ -139,6 +145,8 @@ private:
     void onOutputMapped();
     void watchHostChildren();
     void applyPlacement();
+    // The medium has no picture (any more): the host is hidden.
+    void dropPicture();
 
     State m_state = State::Stopped;
     bool m_atEnd = false;

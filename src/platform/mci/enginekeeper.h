@@ -37,6 +37,8 @@ struct EngineCore
     // The options it was made with (engineOptionsKey): a kept core serves only
     // a device that would make it the same way.
     QByteArray optionsKey;
+    // Its speed as made; a device that takes the core over starts at it.
+    double speed = 1.0;
 };
 
 // Keeps a core for the next open, in place of the one kept before. The core

@@ -3,6 +3,8 @@
 #include "mci.h"
 #include "mcilog.h"
 
+#include <QByteArray>
+
 #include <dlfcn.h>
 
 #include <future>
@@ -20,9 +22,14 @@ template <typename F> bool resolve(void *handle, const char *name, F &target)
 const Library *load()
 {
     static Library lib;
-    void *handle = dlopen("libmpv.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
-        handle = dlopen("libmpv.so", RTLD_LAZY | RTLD_LOCAL);
+    void *handle = nullptr;
+    if (const QByteArray chosen = qgetenv("ZANTOR_ENGINE_LIBRARY"); !chosen.isEmpty()) {
+        handle = dlopen(chosen.constData(), RTLD_LAZY | RTLD_LOCAL);
+    } else {
+        handle = dlopen("libmpv.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!handle)
+            handle = dlopen("libmpv.so", RTLD_LAZY | RTLD_LOCAL);
+    }
     if (!handle) {
         qCWarning(lcMci) << "cannot load the playback engine:" << dlerror();
         return nullptr;
@@ -37,6 +44,7 @@ const Library *load()
                     resolve(handle, "mpv_get_property_string", lib.get_property_string) &&
                     resolve(handle, "mpv_free", lib.free) &&
                     resolve(handle, "mpv_command", lib.command) &&
+                    resolve(handle, "mpv_command_node", lib.command_node) &&
                     resolve(handle, "mpv_observe_property", lib.observe_property) &&
                     resolve(handle, "mpv_wait_event", lib.wait_event) &&
                     resolve(handle, "mpv_set_wakeup_callback", lib.set_wakeup_callback) &&

@@ -19,6 +19,7 @@ struct Library
     decltype(&mpv_get_property_string) get_property_string;
     decltype(&mpv_free) free;
     decltype(&mpv_command) command;
+    decltype(&mpv_command_node) command_node;
     decltype(&mpv_observe_property) observe_property;
     decltype(&mpv_wait_event) wait_event;
     decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
@@ -28,7 +29,9 @@ struct Library
     decltype(&mpv_stream_cb_add_ro) stream_cb_add_ro;
 };
 
-// The loaded library, or null when it cannot be loaded (logged once).
+// The loaded library, or null when it cannot be loaded (logged once): the
+// one ZANTOR_ENGINE_LIBRARY names (another build of the engine, to try one
+// out), else the system's.
 const Library *library();
 
 } // namespace engine

@@ -22,6 +22,8 @@ inline constexpr const char *kIdle = "idle";
 inline constexpr const char *kKeepOpen = "keep-open";
 inline constexpr const char *kHwdec = "hwdec";
 inline constexpr const char *kAudioFallbackToNull = "audio-fallback-to-null";
+inline constexpr const char *kPulseBuffer = "pulse-buffer";
+inline constexpr const char *kAlsaBufferTime = "alsa-buffer-time";
 inline constexpr const char *kHrSeek = "hr-seek";
 inline constexpr const char *kHrSeekDemuxerOffset = "hr-seek-demuxer-offset";
 inline constexpr const char *kNetworkTimeout = "network-timeout";
@@ -52,6 +54,7 @@ inline constexpr const char *kPath = "path";
 inline constexpr const char *kFileSize = "file-size";
 inline constexpr const char *kVolume = "volume";
 inline constexpr const char *kAf = "af";
+inline constexpr const char *kSpeed = "speed";
 inline constexpr const char *kWidth = "width";
 inline constexpr const char *kHeight = "height";
 inline constexpr const char *kVideoCodec = "video-codec";
@@ -62,10 +65,16 @@ inline constexpr const char *kDecoderFrameDropCount = "decoder-frame-drop-count"
 
 // Commands and their arguments
 inline constexpr const char *kCmdLoadfile = "loadfile";
+// A command's arguments by name (the command-node form).
+inline constexpr const char *kArgName = "name";
+inline constexpr const char *kArgUrl = "url";
+inline constexpr const char *kArgFlags = "flags";
+inline constexpr const char *kArgOptions = "options";
 inline constexpr const char *kLoadAppend = "append";
 inline constexpr const char *kCmdPlaylistPlayIndex = "playlist-play-index";
 inline constexpr const char *kCmdPlaylistClear = "playlist-clear";
 inline constexpr const char *kCmdPlaylistRemove = "playlist-remove";
+inline constexpr const char *kCmdStop = "stop";
 inline constexpr const char *kCmdSeek = "seek";
 inline constexpr const char *kSeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *kCmdFrameStep = "frame-step";

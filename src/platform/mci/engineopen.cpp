@@ -13,31 +13,13 @@
 #include "engineoptions.h"
 #include "mcilog.h"
 #include "mediasource.h"
-#include "subtitles.h"
 
-#include <QByteArrayList>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 
 namespace mci {
-
-QByteArray EngineDevice::subtitleOptions(const QString &entry)
-{
-    // Each value quoted by its length ("%N%value"), so that no character in
-    // a path can end it.
-    if (looksLikeAddress(entry) || !QFileInfo(entry).isFile())
-        return {};
-    QByteArrayList options;
-    for (const QString &file : subtitlesForEngine(entry)) {
-        const QByteArray path = file.toUtf8();
-        options << QByteArray(engine::kSubFilesAppend) + "=%" + QByteArray::number(path.size()) +
-                       '%' + path;
-    }
-    return options.join(',');
-}
 
 MCIERROR EngineDevice::open(const OpenRequest &request)
 {
@@ -70,9 +52,12 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         // What the engine said for the device before is no news for this one.
         while (m_lib->wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
         }
+        // Nothing of the device before carries over: its channels (and the
+        // filter that silences both), nor a speed it was played at.
         const QByteArray filters = audioFilters(m_leftOn, m_rightOn, m_paced);
         const char *filter = filters.constData();
         m_lib->set_property(m_mpv, engine::kAf, MPV_FORMAT_STRING, &filter);
+        m_lib->set_property(m_mpv, engine::kSpeed, MPV_FORMAT_DOUBLE, &m_core->speed);
         watchHostChildren();
     } else {
         m_lib = engine::library();
@@ -93,6 +78,7 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
         m_lib->observe_property(m_mpv, 0, engine::kEofReached, MPV_FORMAT_FLAG);
         if (m_lib->initialize(m_mpv) < 0)
             return MCIERR_INTERNAL;
+        m_lib->get_property(m_mpv, engine::kSpeed, MPV_FORMAT_DOUBLE, &m_core->speed);
     }
     applyVolume();
     // Its warnings tell a dead address from a damaged file; only the open needs them.
@@ -137,21 +123,17 @@ MCIERROR EngineDevice::openEntries(QStringList entries, DriveStream stream, Audi
 
 std::int64_t EngineDevice::loadEntries(const QStringList &entries)
 {
-    // A kept engine still holds the medium of the device before, paused: it
-    // goes once the new one has taken its place, so the outputs stay open.
+    // A kept engine holds nothing (its device unloaded its medium when it
+    // closed); should anything be left in its list, it goes once the new
+    // medium has taken its place.
     m_lib->command(m_mpv, std::array<const char *, 2>{engine::kCmdPlaylistClear, nullptr}.data());
     std::int64_t held = 0;
     m_lib->get_property(m_mpv, engine::kPlaylistCount, MPV_FORMAT_INT64, &held);
     // The whole list is in before the first entry starts: an entry that
     // fails at once would otherwise leave the engine idle before the next
     // one was appended, and the list would end there.
-    for (const QString &entry : entries) {
-        const QByteArray name = entry.toUtf8();
-        const QByteArray options = subtitleOptions(entry);
-        const char *args[] = {engine::kCmdLoadfile, name.constData(), engine::kLoadAppend,
-                              options.isEmpty() ? nullptr : options.constData(), nullptr};
-        m_lib->command(m_mpv, args);
-    }
+    for (const QString &entry : entries)
+        appendEntry(entry);
     const QByteArray first = QByteArray::number(held);
     const QByteArray idName = "playlist/" + first + "/id";
     std::int64_t firstId = 0;

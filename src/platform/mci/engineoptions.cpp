@@ -31,6 +31,13 @@ const char *const kOptions[][2] = {
     {engine::kKeepOpen, "yes"},
     {engine::kPause, "yes"},
     {engine::kAudioFallbackToNull, "yes"},
+    // The sound server is handed 300 ms ahead rather than the engine's
+    // 100 ms: on a busy machine the engine's sound thread may wait longer
+    // than 100 ms for a turn, and the server then plays silence (heard as
+    // a click in a join). Pause and seeks still act at once; a change of
+    // volume or channels is heard that much later.
+    {engine::kPulseBuffer, "300"},
+    {engine::kAlsaBufferTime, "300000"}, // in microseconds
     {engine::kHrSeek, "yes"},
     {engine::kHrSeekDemuxerOffset, "1"},
     // Longer than the open bound, so that an address that never answers

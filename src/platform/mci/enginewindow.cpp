@@ -138,6 +138,18 @@ void EngineDevice::onOutputMapped()
     }
 }
 
+void EngineDevice::dropPicture()
+{
+    // The engine takes its output window down with the video; the host
+    // would go on showing the last frame drawn in it over whatever the
+    // window it is placed in shows. A picture that comes later (a video
+    // cued after) is shown again once the engine has mapped its window.
+    if (m_host)
+        m_host->hide();
+    m_showWanted = false;
+    m_outputMapped = false;
+}
+
 bool EngineDevice::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
 {
     if (!m_host || type != "xcb_generic_event_t")
