@@ -281,8 +281,8 @@ TEST_F(EngineCueTest, AKeptEngineHoldsNoFileAndTakesNothingOverFromTheDeviceBefo
         ASSERT_FALSE(engine("af").isEmpty()) << "the channel choice reached no filter";
         ASSERT_GT(DescriptorsUnder(stick.path()), 0);
         close();
-        EXPECT_EQ(DescriptorsUnder(stick.path()), 0) << "the kept engine still holds the file";
-        QCoreApplication::sendPostedEvents(); // the aborted play's word
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DescriptorsUnder(stick.path()) == 0; }, 5000))
+            << "the kept engine still holds the file";
 
         // Both channels for the next device: it opens in that engine, plain.
         mci::setChannelsForNewDevices({});

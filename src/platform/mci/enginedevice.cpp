@@ -19,7 +19,6 @@ namespace mci {
 namespace {
 
 constexpr int kSeekTimeoutMs = 5000;
-constexpr int kReleaseTimeoutMs = 2000;
 constexpr double kFramesPerSecond = MCI_FRAMES_PER_SECOND;
 
 } // namespace
@@ -44,7 +43,6 @@ EngineDevice::~EngineDevice()
         if (m_opened && !m_paced && m_host && !m_readsDisc) {
             pauseEngine();
             dropCue(0);
-            releaseMedium();
             m_host->hide();
             m_host->setParent(nullptr);
             keepEngine(std::move(m_core));
@@ -330,24 +328,6 @@ void EngineDevice::startEngine()
         return; // paused, stopped or sought since
     int no = 0;
     m_lib->set_property(m_mpv, engine::kPause, MPV_FORMAT_FLAG, &no);
-}
-
-void EngineDevice::releaseMedium()
-{
-    // The engine closes the medium's file on its own thread: it is waited
-    // for, so that the stick or disc it lies on can go as soon as the
-    // device has closed.
-    const char *args[] = {engine::kCmdStop, nullptr};
-    if (m_lib->command(m_mpv, args) < 0)
-        return;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kReleaseTimeoutMs) {
-        const mpv_event *ev = m_lib->wait_event(m_mpv, 0.05);
-        if (ev->event_id == MPV_EVENT_IDLE)
-            return;
-    }
-    qCWarning(lcMci) << "the engine did not let go of its medium in time";
 }
 
 void EngineDevice::pauseEngine()

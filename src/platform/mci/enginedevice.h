@@ -97,9 +97,6 @@ private:
     // Ends the running play's notification with outcome, if one is pending.
     void endPlayNotify(std::uint32_t outcome);
     void pauseEngine();
-    // Unloads the medium (and anything after it), so that the engine holds
-    // no file when it is kept for the next open.
-    void releaseMedium();
     // Seeks to seconds (absolute) and waits for the frame there when wait is set.
     bool seekTo(double seconds, bool wait);
     bool waitForRestart(int timeoutMs, double target = -1);

@@ -1,9 +1,12 @@
 #include "enginekeeper.h"
 
 #include "enginelibrary.h"
+#include "enginenames.h"
 #include "mcilog.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWindow>
 
 namespace mci {
@@ -20,6 +23,34 @@ int &taken()
 {
     static int n = 0;
     return n;
+}
+
+// Counts the cores kept, so that a late release finds the core it was for.
+int &generation()
+{
+    static int n = 0;
+    return n;
+}
+
+constexpr int kReleaseTimeoutMs = 2000;
+
+// Unloads the medium (and anything cued after it). The engine closes the
+// file on its own thread: that is waited for, so that the stick or disc it
+// lies on can go at once, and so that no event of the unloading is left for
+// the open that takes the core next.
+void releaseMedium(EngineCore &core)
+{
+    const char *args[] = {engine::kCmdStop, nullptr};
+    if (core.lib->command(core.mpv, args) < 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kReleaseTimeoutMs) {
+        const mpv_event *ev = core.lib->wait_event(core.mpv, 0.05);
+        if (ev->event_id == MPV_EVENT_IDLE)
+            return;
+    }
+    qCWarning(lcMci) << "the engine did not let go of its medium in time";
 }
 
 // A kept core goes before the application does: its window cannot outlive
@@ -52,6 +83,14 @@ void keepEngine(std::unique_ptr<EngineCore> core)
     if (!registered)
         return; // no application to outlive: the core goes now
     kept() = std::move(core);
+    const int keptAs = ++generation();
+    // A close followed at once by an open (the next item) hands the core on
+    // with its medium, outputs and window as they are; only a core nobody
+    // took lets go of its file.
+    QTimer::singleShot(0, QCoreApplication::instance(), [keptAs] {
+        if (kept() && generation() == keptAs)
+            releaseMedium(*kept());
+    });
 }
 
 std::unique_ptr<EngineCore> takeKeptEngine(const QByteArray &optionsKey)

@@ -42,7 +42,10 @@ struct EngineCore
 };
 
 // Keeps a core for the next open, in place of the one kept before. The core
-// must be paused, with no wakeup callback and its window hidden.
+// must be paused, with no wakeup callback and its window hidden. Unless an
+// open takes it before the event loop turns again (the next item, another
+// file), it then lets go of its medium, so that no file stays open behind a
+// stopped player.
 void keepEngine(std::unique_ptr<EngineCore> core);
 // The kept core when it was made with optionsKey (and still has its window),
 // else null; a kept core that does not match is destroyed.
