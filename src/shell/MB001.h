@@ -7,13 +7,16 @@
 #include "songname.h"
 #include "utilities/KemAPIF.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QListWidget;
 class QLabel;
 class QMenu;
@@ -32,6 +35,7 @@ class Txspf;
 class TWJLBFM;
 namespace shell {
 class LyricsClock;
+class OpenNotice;
 }
 
 class TMbFm : public QWidget
@@ -114,6 +118,8 @@ public:
 
     // A medium is opening: commands from outside wait until it has.
     bool Opening() const { return m_opening; }
+    // Esc while a medium opens: the open is given up, and nothing is told.
+    void CancelOpen();
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     // The lyrics of the sound file playing, and the line sung now.
     const shell::LyricsClock *Lyrics() const { return m_lyrics; }
@@ -200,6 +206,9 @@ private:
     // closing; other failures raise the device's error.
     bool OpenMedium();
     bool WaitForDevice();
+    // A key typed while a medium opens: Esc gives the open up, and the keys
+    // the table takes while opening (the power key's) run.
+    void KeyWhileOpening(const QKeyEvent &key);
     // The first CD-ROM drive from c: on; its letter in DriveLetter.
     bool FindCDDrive();
     void ArmDiscMonitor();
@@ -274,6 +283,10 @@ private:
     bool m_closing = false; // the display screen was closed: the program ends
     bool m_opening = false; // inside OpenMedium
     bool m_pumping = false; // inside WaitForDevice
+    bool m_openCancelled = false; // Esc during the open
+    bool m_openingAddress = false;
+    QElapsedTimer m_openClock; // since the open began
+    std::unique_ptr<shell::OpenNotice> m_openNotice;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
     QAction *m_n2 = nullptr;
