@@ -211,15 +211,15 @@ TEST_F(OpeningOnX, CtrlQThePowerKeyAndTheWindowManagersCloseEndTheProgramAtOnce)
     const struct
     {
         const char *name;
-        std::function<void(OpeningOnX &)> act;
+        std::function<void(TMbFm *)> act;
     } cases[] = {
-        {"ctrl+q", [](OpeningOnX &) { XdoNow({"key", "ctrl+q"}); }},
+        {"ctrl+q", [](TMbFm *) { XdoNow({"key", "ctrl+q"}); }},
         {"the power key",
-         [](OpeningOnX &t) {
-             const QPoint at = Centre(t.panel()->KemBUTTT1());
+         [](TMbFm *panel) {
+             const QPoint at = Centre(panel->KemBUTTT1());
              XdoNow({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
          }},
-        {"alt+F4 on the display screen", [](OpeningOnX &) { XdoNow({"key", "alt+F4"}); }},
+        {"alt+F4 on the display screen", [](TMbFm *) { XdoNow({"key", "alt+F4"}); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +240,7 @@ TEST_F(OpeningOnX, CtrlQThePowerKeyAndTheWindowManagersCloseEndTheProgramAtOnce)
         script.Then([] { return true; },
                     [&] {
                         pressed = script.Elapsed();
-                        c.act(*this);
+                        c.act(panel());
                     },
                     c.name);
         script.Then([this] { return !panel()->Opening(); }, [&] { ended = script.Elapsed(); },
@@ -276,7 +276,7 @@ TEST_F(OpeningOnX, AScreenReadersPressIsHeldDuringAnOpenAndBehindAModalWindow)
             auto *form = qobject_cast<TKemQUForm *>(QApplication::activeModalWidget());
             return form && form->Edit1()->text() == QLatin1String("x");
         },
-        [this] {
+        [this, &script] {
             EXPECT_FALSE(script.PlayListShown()) << "the play list came up behind the dialog";
             XdoNow({"key", "ctrl+a"});
             XdoNow({"type", "--delay", "5", m_server.url(QStringLiteral("never.asf"))});
