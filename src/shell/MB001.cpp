@@ -333,7 +333,9 @@ void TMbFm::showEvent(QShowEvent *event)
 
 void TMbFm::FormShow()
 {
-    if (m_display)
+    // Only while the picture is in the display panel: the panel shown over
+    // the full-screen picture leaves that where it is.
+    if (m_display && m_kemMedia1->Display() == m_display->Panel5())
         m_kemMedia1->SetDisplayRect(
             QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
 }
