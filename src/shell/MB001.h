@@ -36,7 +36,7 @@ class TWJLBFM;
 namespace shell {
 class LyricsClock;
 class OpenNotice;
-}
+} // namespace shell
 
 class TMbFm : public QWidget
 {
@@ -279,10 +279,10 @@ private:
     QString m_songFile;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
-    TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it
-    bool m_closing = false; // the display screen was closed: the program ends
-    bool m_opening = false; // inside OpenMedium
-    bool m_pumping = false; // inside WaitForDevice
+    TKemAPIC m_kemAPIC1;          // the system-information component; nothing reads it
+    bool m_closing = false;       // the display screen was closed: the program ends
+    bool m_opening = false;       // inside OpenMedium
+    bool m_pumping = false;       // inside WaitForDevice
     bool m_openCancelled = false; // Esc during the open
     bool m_openingAddress = false;
     QElapsedTimer m_openClock; // since the open began

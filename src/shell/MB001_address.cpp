@@ -108,7 +108,8 @@ bool TMbFm::WaitForDevice()
     if (m_openClock.elapsed() >= kNoticeAfterMs && m_openNotice->Text().isEmpty())
         m_openNotice->Show(m_openingAddress ? shell::OpenNotice::ConnectingText()
                                             : shell::OpenNotice::OpeningText());
-    const shell::InputHold hold(m_kemBUTTT1, [this](const QKeyEvent &key) { KeyWhileOpening(key); });
+    const shell::InputHold hold(m_kemBUTTT1,
+                                [this](const QKeyEvent &key) { KeyWhileOpening(key); });
     QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
     return !m_closing && !m_openCancelled;
 }

@@ -62,8 +62,7 @@ QLabel *MakeLabel(QWidget *host)
 
 OpenNotice::OpenNotice(QWidget *display, QWidget *fullScreen)
     : m_labels{MakeLabel(display), MakeLabel(fullScreen)}
-{
-}
+{}
 
 QString OpenNotice::ConnectingText()
 {

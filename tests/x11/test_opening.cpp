@@ -213,13 +213,19 @@ TEST_F(OpeningOnX, CtrlQThePowerKeyAndTheWindowManagersCloseEndTheProgramAtOnce)
         const char *name;
         std::function<void(TMbFm *)> act;
     } cases[] = {
-        {"ctrl+q", [](TMbFm *) { XdoNow({"key", "ctrl+q"}); }},
+        {"ctrl+q",
+         [](TMbFm *) {
+             XdoNow({"key", "ctrl+q"});
+         }},
         {"the power key",
          [](TMbFm *panel) {
              const QPoint at = Centre(panel->KemBUTTT1());
              XdoNow({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
          }},
-        {"alt+F4 on the display screen", [](TMbFm *) { XdoNow({"key", "alt+F4"}); }},
+        {"alt+F4 on the display screen",
+         [](TMbFm *) {
+             XdoNow({"key", "alt+F4"});
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,15 +290,12 @@ TEST_F(OpeningOnX, AScreenReadersPressIsHeldDuringAnOpenAndBehindAModalWindow)
         },
         "the letter in the dialog");
     // During the open: the same key pressed for a screen reader, then Esc.
-    script.Then(
-        [this] {
-            return m_server.requests() >= 1 && panel()->Opening();
-        },
-        [this] {
-            PressForScreenReader(panel()->KemBUTT(8));
-            XdoNow({"key", "Escape"});
-        },
-        "the open");
+    script.Then([this] { return m_server.requests() >= 1 && panel()->Opening(); },
+                [this] {
+                    PressForScreenReader(panel()->KemBUTT(8));
+                    XdoNow({"key", "Escape"});
+                },
+                "the open");
     script.Then([this] { return !panel()->Opening(); }, [] {}, "the open's end");
     ASSERT_TRUE(Run(script, [] { return true; })) << "waiting for " << script.Waiting();
     EXPECT_FALSE(script.PlayListShown()) << "the play list came up during the open";

@@ -31,11 +31,11 @@ protected:
         // second of two quick presses goes on as the double click it is, in
         // its place, as the toolkit's own windows get it.
         const QStyleHints *hints = QGuiApplication::styleHints();
-        const bool second = m_pressed && e->button() == m_button &&
-                            e->timestamp() - m_pressedAt <
-                                quint64(hints->mouseDoubleClickInterval()) &&
-                            (e->globalPosition() - m_pressedWhere).manhattanLength() <=
-                                hints->mouseDoubleClickDistance();
+        const bool second =
+            m_pressed && e->button() == m_button &&
+            e->timestamp() - m_pressedAt < quint64(hints->mouseDoubleClickInterval()) &&
+            (e->globalPosition() - m_pressedWhere).manhattanLength() <=
+                hints->mouseDoubleClickDistance();
         if (second) {
             m_pressed = false;
             forward(e, QEvent::MouseButtonDblClick);
