@@ -55,16 +55,17 @@ public:
 
     // The pointer's click, run from the event loop as Qt's own buttons run
     // theirs: its handler may open a modal window, which must not hold the
-    // screen reader's call.
+    // screen reader's call. Dropped where a click would be: behind a modal
+    // window, or while the program holds input back.
     void doAction(const QString &name) override
     {
         if (name != pressAction() && name != toggleAction())
             return QAccessibleWidget::doAction(name);
-        if (!widget()->isEnabled())
+        if (!packs::TakesInput(widget()))
             return;
         QPointer<TKemSpeedButton> b = button();
         QTimer::singleShot(0, b, [b] {
-            if (b)
+            if (b && packs::TakesInput(b))
                 b->PerformClick();
         });
     }

@@ -5,7 +5,40 @@
 #include "lcddisplay.h"
 #include "slider.h"
 
+#include <QApplication>
+
+#include <utility>
+
 namespace packs {
+
+namespace {
+InputGate &inputGate()
+{
+    static InputGate gate;
+    return gate;
+}
+} // namespace
+
+InputGate SetInputGate(InputGate gate)
+{
+    return std::exchange(inputGate(), std::move(gate));
+}
+
+bool TakesInput(const QWidget *widget)
+{
+    if (!widget || !widget->isEnabled())
+        return false;
+    // A modal window blocks every window but itself and those it owns.
+    if (const QWidget *modal = QApplication::activeModalWidget()) {
+        const QWidget *w = widget;
+        while (w && w != modal)
+            w = w->parentWidget();
+        if (!w)
+            return false;
+    }
+    const InputGate &gate = inputGate();
+    return !gate || gate(widget);
+}
 
 QString StripAccelerator(const QString &caption)
 {
@@ -66,7 +99,7 @@ public:
     QVariant currentValue() const override { return slider()->Value(); }
     void setCurrentValue(const QVariant &value) override
     {
-        if (widget()->isEnabled())
+        if (TakesInput(widget()))
             slider()->MoveTo(value.toInt());
     }
     QVariant maximumValue() const override { return slider()->MaxValue(); }
@@ -88,7 +121,7 @@ public:
                                                     : 0;
         if (step == 0)
             return QAccessibleWidget::doAction(name);
-        if (widget()->isEnabled())
+        if (TakesInput(widget()))
             slider()->MoveTo(slider()->Value() + step);
     }
 };
@@ -204,7 +237,7 @@ public:
     {
         if (name != pressAction())
             return QAccessibleWidget::doAction(name);
-        if (widget()->isEnabled())
+        if (TakesInput(widget()))
             button()->animateClick();
     }
     QStringList keyBindingsForAction(const QString &name) const override

@@ -13,6 +13,7 @@
 #include "lyricsview.h"
 #include "menucommand.h"
 #include "opendialog.h"
+#include "opennotice.h"
 #include "packs/aalabel.h"
 #include "packs/colors.h"
 #include "packs/lcddisplay.h"
@@ -283,6 +284,8 @@ void TMbFm::BuildLayout()
         new shell::LyricsView(m_lyrics, m_display->Panel5());
     if (m_fullScreen)
         new shell::LyricsView(m_lyrics, m_fullScreen);
+    m_openNotice = std::make_unique<shell::OpenNotice>(
+        m_display ? static_cast<QWidget *>(m_display->Panel5()) : nullptr, m_fullScreen);
 
     // The disc monitor with the values the panel's design stores, applied in
     // their order after its own scan; armed at the end of FormCreate.
@@ -329,7 +332,9 @@ void TMbFm::showEvent(QShowEvent *event)
 
 void TMbFm::FormShow()
 {
-    if (m_display)
+    // Only while the picture is in the display panel: the panel shown over
+    // the full-screen picture leaves that where it is.
+    if (m_display && m_kemMedia1->Display() == m_display->Panel5())
         m_kemMedia1->SetDisplayRect(
             QRect(0, 0, m_display->Panel5()->width(), m_display->Panel5()->height()));
 }

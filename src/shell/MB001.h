@@ -7,13 +7,16 @@
 #include "songname.h"
 #include "utilities/KemAPIF.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QListWidget;
 class QLabel;
 class QMenu;
@@ -32,7 +35,8 @@ class Txspf;
 class TWJLBFM;
 namespace shell {
 class LyricsClock;
-}
+class OpenNotice;
+} // namespace shell
 
 class TMbFm : public QWidget
 {
@@ -125,6 +129,8 @@ public:
 
     // A medium is opening: commands from outside wait until it has.
     bool Opening() const { return m_opening; }
+    // Esc while a medium opens: the open is given up, and nothing is told.
+    void CancelOpen();
     TKemMedia *KemMedia1() const { return m_kemMedia1; }
     // The lyrics of the sound file playing, and the line sung now.
     const shell::LyricsClock *Lyrics() const { return m_lyrics; }
@@ -211,6 +217,9 @@ private:
     // closing; other failures raise the device's error.
     bool OpenMedium();
     bool WaitForDevice();
+    // A key typed while a medium opens: Esc gives the open up, and the keys
+    // the table takes while opening (the power key's) run.
+    void KeyWhileOpening(const QKeyEvent &key);
     // The first CD-ROM drive from c: on; its letter in DriveLetter.
     bool FindCDDrive();
     void ArmDiscMonitor();
@@ -305,10 +314,14 @@ private:
     QString m_songFile;
     TKemCDDisk *m_kemCDDisk1 = nullptr;
     TKemQUFm *m_kemQUFm1 = nullptr;
-    TKemAPIC m_kemAPIC1;    // the system-information component; nothing reads it
-    bool m_closing = false; // the display screen was closed: the program ends
-    bool m_opening = false; // inside OpenMedium
-    bool m_pumping = false; // inside WaitForDevice
+    TKemAPIC m_kemAPIC1;          // the system-information component; nothing reads it
+    bool m_closing = false;       // the display screen was closed: the program ends
+    bool m_opening = false;       // inside OpenMedium
+    bool m_pumping = false;       // inside WaitForDevice
+    bool m_openCancelled = false; // Esc during the open
+    bool m_openingAddress = false;
+    QElapsedTimer m_openClock; // since the open began
+    std::unique_ptr<shell::OpenNotice> m_openNotice;
     TVolumeControl *m_volumeControl1 = nullptr;
     QMenu *m_popupMenu1 = nullptr;
     QAction *m_n2 = nullptr;

@@ -284,8 +284,10 @@ void Txspf::FormResize()
     if (m_controlPanel) {
         TKemMedia *media = m_controlPanel->KemMedia1();
         QFrame *panel5 = m_panel5;
+        // The picture follows the panel while it is there, not in full screen.
         shell::RunGuarded([media, panel5] {
-            media->SetDisplayRect(QRect(0, 0, panel5->width(), panel5->height()));
+            if (media->Display() == panel5)
+                media->SetDisplayRect(QRect(0, 0, panel5->width(), panel5->height()));
         });
     }
 }

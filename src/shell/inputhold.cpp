@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+
+#include <utility>
 
 namespace shell {
 
@@ -35,14 +38,21 @@ bool isUserInput(QEvent::Type type)
 }
 } // namespace
 
-InputHold::InputHold(QWidget *open) : m_open(open)
+InputHold::InputHold(QWidget *open, KeyHandler keys) : m_open(open), m_keys(std::move(keys))
 {
     qApp->installEventFilter(this);
+    m_outerGate = packs::SetInputGate([this](const QWidget *w) { return Allows(w); });
 }
 
 InputHold::~InputHold()
 {
+    packs::SetInputGate(std::move(m_outerGate));
     qApp->removeEventFilter(this);
+}
+
+bool InputHold::Allows(const QWidget *w) const
+{
+    return m_open && w && (w == m_open || m_open->isAncestorOf(w));
 }
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
@@ -53,7 +63,11 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
         return false;
-    return !(m_open && (widget == m_open || m_open->isAncestorOf(widget)));
+    if (event->type() == QEvent::KeyPress && m_keys) {
+        m_keys(*static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return !Allows(widget);
 }
 
 } // namespace shell

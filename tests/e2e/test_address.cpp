@@ -165,6 +165,13 @@ TEST_F(AddressTest, AnAddressThatFailsSaysWhyAndADamagedFileKeepsItsText)
          MCIERR_ADDRESS_UNREACHABLE},
         {"refused ftp connection", QStringLiteral("ftp://127.0.0.1:%1/clip.avi").arg(closedPort),
          MCIERR_ADDRESS_UNREACHABLE},
+        // Names that cannot resolve: no server was reached to answer anything.
+        {"unresolvable name", QStringLiteral("http://nosuch.invalid/clip.avi"),
+         MCIERR_ADDRESS_UNKNOWN_HOST},
+        {"unresolvable rtsp name", QStringLiteral("rtsp://nosuch.invalid/clip"),
+         MCIERR_ADDRESS_UNKNOWN_HOST},
+        {"unresolvable mms name", QStringLiteral("mms://nosuch.invalid:8080/clip.asf"),
+         MCIERR_ADDRESS_UNKNOWN_HOST},
         {"HTTP 404", missing.url(QStringLiteral("clip.avi")), MCIERR_ADDRESS_NOT_FOUND},
         {"HTTP 500", failing.url(QStringLiteral("clip.avi")), MCIERR_ADDRESS_REFUSED},
         {"damaged file served", damaged.url(QStringLiteral("clip.avi")), MCIERR_INVALID_FILE},
@@ -179,10 +186,13 @@ TEST_F(AddressTest, AnAddressThatFailsSaysWhyAndADamagedFileKeepsItsText)
     }
     EXPECT_GE(missing.requests(), 1);
     EXPECT_GE(failing.requests(), 1);
-    // The texts differ from one another and from the damaged file's.
+    // The texts differ from one another and from the damaged file's: a name
+    // that does not resolve, a connection refused, no answer in time and a
+    // server that answered each say what happened.
     const QStringList texts = {
-        errorText(MCIERR_ADDRESS_UNREACHABLE), errorText(MCIERR_ADDRESS_NOT_FOUND),
-        errorText(MCIERR_ADDRESS_REFUSED), errorText(MCIERR_UNSUPPORTED_ADDRESS),
+        errorText(MCIERR_ADDRESS_UNREACHABLE),  errorText(MCIERR_ADDRESS_NOT_FOUND),
+        errorText(MCIERR_ADDRESS_REFUSED),      errorText(MCIERR_UNSUPPORTED_ADDRESS),
+        errorText(MCIERR_ADDRESS_UNKNOWN_HOST), errorText(MCIERR_OPEN_TIMEOUT),
         errorText(MCIERR_INVALID_FILE)};
     EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
     for (const QString &t : texts)

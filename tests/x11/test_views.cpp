@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -151,14 +152,68 @@ TEST_F(PlayerWindows, UnMinimisingTheRevealedPanelLeavesTheFullScreenPicture)
     ASSERT_TRUE(WaitFor([&] { return forms->MaxFm()->PanelRevealed && panel()->isVisible(); }));
     ASSERT_TRUE(Shows(corners, {}));
 
+    // Asked again until it is done: a window manager under load may not have
+    // taken the panel in yet when the first request comes, and drops it.
     const QString id = QString::number(panel()->winId());
-    Xdo({"windowminimize", id});
-    ASSERT_TRUE(WaitFor([&] { return panel()->isMinimized(); }));
-    Xdo({"windowactivate", id});
-    ASSERT_TRUE(WaitFor([&] { return !panel()->isMinimized() && panel()->isVisible(); }));
-    QTest::qWait(300);
-    EXPECT_EQ(panel()->KemMedia1()->DisplayRect(), QRect(QPoint(0, 0), screen));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!panel()->isMinimized())
+                Xdo({"windowminimize", id});
+            return panel()->isMinimized();
+        },
+        20000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (panel()->isMinimized())
+                Xdo({"windowactivate", id});
+            return !panel()->isMinimized();
+        },
+        20000));
+    // Back on the screen, and the program has seen it come back (its show
+    // and its expose), which is where the picture was once moved.
+    ASSERT_TRUE(WaitFor([&] {
+        return panel()->isVisible() && panel()->windowHandle()->isExposed() &&
+               RunTool("xwininfo", {"-id", id}).contains("IsViewable");
+    }));
+    const QRect full(QPoint(0, 0), screen);
+    EXPECT_TRUE(WaitFor([&] { return panel()->KemMedia1()->DisplayRect() == full; }))
+        << "the picture's rectangle became " << panel()->KemMedia1()->DisplayRect().width() << " x "
+        << panel()->KemMedia1()->DisplayRect().height();
     EXPECT_TRUE(Shows(corners, {})) << "the picture went into a corner";
+    // It stays there while the panel goes on being shown.
+    panel()->repaint();
+    EXPECT_EQ(panel()->KemMedia1()->DisplayRect(), full);
+}
+
+TEST_F(PlayerWindows, ADoubleClickOnThePlayingPictureTurnsFullScreenOnAndOff)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QFrame *video = forms->xspf()->Panel5();
+    const QRect r(video->mapToGlobal(QPoint(0, 0)), video->size());
+    // The engine's picture covers the panel before the clicks come.
+    ASSERT_TRUE(Shows({r.topLeft() + QPoint(2, 2), r.bottomRight() - QPoint(2, 2)}, {}));
+    ASSERT_EQ(panel()->KemMedia1()->Mode(), dmPlaying);
+    const auto doubleClick = [](QPoint at) {
+        Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+             "2", "--delay", "60", "1"});
+    };
+
+    doubleClick(r.center());
+    EXPECT_TRUE(WaitFor([&] {
+        return panel()->N12()->isChecked() && forms->MaxFm()->isVisible() &&
+               !forms->xspf()->isVisible();
+    })) << "no full screen";
+    ASSERT_TRUE(Shows({{2, 2}, {screen.width() - 3, screen.height() - 3}}, {}));
+    ASSERT_TRUE(WaitFor([&] { return forms->MaxFm()->isActiveWindow(); }));
+
+    // Away from where the revealed panel comes up.
+    doubleClick(QPoint(screen.width() / 2, 40));
+    EXPECT_TRUE(WaitFor([&] {
+        return panel()->N13()->isChecked() && !forms->MaxFm()->isVisible() &&
+               forms->xspf()->isVisible();
+    })) << "no window view";
+    EXPECT_EQ(panel()->KemMedia1()->Mode(), dmPlaying);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 
 TEST_F(PlayerWindows, StayOnTopIsVisibleToTheWindowSystem)

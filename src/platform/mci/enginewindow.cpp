@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -19,17 +20,39 @@ namespace mci {
 namespace {
 
 // The window the engine draws into. Mouse input on the picture belongs to the
-// window it is placed in (a right click there opens that window's menu).
+// window it is placed in (a right click there opens that window's menu, a
+// double click there turns full screen on or off).
 class HostWindow final : public QWindow
 {
 protected:
-    void mousePressEvent(QMouseEvent *e) override { forward(e); }
-    void mouseReleaseEvent(QMouseEvent *e) override { forward(e); }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { forward(e); }
-    void mouseMoveEvent(QMouseEvent *e) override { forward(e); }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        // The toolkit makes no double click of this window's presses, so the
+        // second of two quick presses goes on as the double click it is, in
+        // its place, as the toolkit's own windows get it.
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        const bool second =
+            m_pressed && e->button() == m_button &&
+            e->timestamp() - m_pressedAt < quint64(hints->mouseDoubleClickInterval()) &&
+            (e->globalPosition() - m_pressedWhere).manhattanLength() <=
+                hints->mouseDoubleClickDistance();
+        if (second) {
+            m_pressed = false;
+            forward(e, QEvent::MouseButtonDblClick);
+            return;
+        }
+        m_pressed = true;
+        m_button = e->button();
+        m_pressedAt = e->timestamp();
+        m_pressedWhere = e->globalPosition();
+        forward(e, e->type());
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override { forward(e, e->type()); }
+    void mouseDoubleClickEvent(QMouseEvent *) override {} // made by the press above
+    void mouseMoveEvent(QMouseEvent *e) override { forward(e, e->type()); }
 
 private:
-    void forward(QMouseEvent *e)
+    void forward(QMouseEvent *e, QEvent::Type type)
     {
         QWindow *target = parent();
         if (!target)
@@ -37,10 +60,16 @@ private:
         // In the parent's coordinates: a widget there is found by the
         // event's window (scene) position.
         const QPointF at = e->position() + QPointF(position());
-        QMouseEvent copy(e->type(), at, at, e->globalPosition(), e->button(), e->buttons(),
+        QMouseEvent copy(type, at, at, e->globalPosition(), e->button(), e->buttons(),
                          e->modifiers());
+        copy.setTimestamp(e->timestamp());
         QCoreApplication::sendEvent(target, &copy);
     }
+
+    bool m_pressed = false;
+    Qt::MouseButton m_button = Qt::NoButton;
+    quint64 m_pressedAt = 0;
+    QPointF m_pressedWhere;
 };
 
 // One of this program's own windows, found by its native handle.

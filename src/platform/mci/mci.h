@@ -206,16 +206,19 @@ inline constexpr MCIERROR MCIERR_NULL_PARAMETER_BLOCK = MCIERR_BASE + 41;
 inline constexpr MCIERROR MCIERR_NONAPPLICABLE_FUNCTION = MCIERR_BASE + 46;
 inline constexpr MCIERROR MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
 inline constexpr MCIERROR MCIERR_DEVICE_NOT_INSTALLED = MCIERR_BASE + 50;
-// Our own: the medium did not become ready in time (dead network address).
+// Our own: the medium did not become ready in time (a server that took the
+// connection and never answered, or none that answered at all).
 inline constexpr MCIERROR MCIERR_OPEN_TIMEOUT = MCIERR_BASE + 90;
 inline constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
-// Our own: a network address that cannot be reached (no such host, refused
-// connection), one the server says is not there, one the server refuses
-// otherwise, and an address of a kind the player does not open.
+// Our own: a network address with no connection to its server (refused, or
+// no way there), one the server says is not there, one the server refuses
+// otherwise, an address of a kind the player does not open, and one whose
+// server name does not resolve.
 inline constexpr MCIERROR MCIERR_ADDRESS_UNREACHABLE = MCIERR_BASE + 93;
 inline constexpr MCIERROR MCIERR_ADDRESS_NOT_FOUND = MCIERR_BASE + 94;
 inline constexpr MCIERROR MCIERR_ADDRESS_REFUSED = MCIERR_BASE + 95;
 inline constexpr MCIERROR MCIERR_UNSUPPORTED_ADDRESS = MCIERR_BASE + 96;
+inline constexpr MCIERROR MCIERR_ADDRESS_UNKNOWN_HOST = MCIERR_BASE + 97;
 
 // Parameter records: only the members the player fills or reads.
 struct MciRect
