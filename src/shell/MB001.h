@@ -1,4 +1,5 @@
-// The control panel: every command, the playback state and the media device.
+// The control panel window (TMbFm): it owns the media device, holds what is
+// playing and from which list, and runs the keys, menus and sliders.
 #pragma once
 
 #include "docking.h"
@@ -41,8 +42,8 @@ public:
     TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *parent = nullptr);
     ~TMbFm() override;
 
-    // The open-and-play routine every list, disc and file command goes through.
-    // Errors of the media device pass to the caller.
+    // Opens fileName in the device and starts it; files, lists and discs all
+    // play through here. A device error is not caught: it reaches the caller.
     void PlayFile(const QString &fileName);
 
     // Menu commands and keys.
@@ -200,7 +201,8 @@ private:
     // closing; other failures raise the device's error.
     bool OpenMedium();
     bool WaitForDevice();
-    // The first CD-ROM drive from c: on; its letter in DriveLetter.
+    // Looks for an optical drive, lowest letter first from c:, and stores its
+    // letter in DriveLetter; false when there is none.
     bool FindCDDrive();
     void ArmDiscMonitor();
     void ListDiscFolder(const QString &folder, const QString &patterns);
