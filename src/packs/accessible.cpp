@@ -326,10 +326,9 @@ class DecoratedLabelAccessible : public FlatAccessible
 {
 public:
     explicit DecoratedLabelAccessible(QLabel *label)
-        : FlatAccessible(label, label->pixmap().isNull() ? QAccessible::StaticText
-                                                         : QAccessible::Graphic)
-    {
-    }
+        : FlatAccessible(label,
+                         label->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic)
+    {}
 
     QString text(QAccessible::Text t) const override
     {

@@ -221,8 +221,8 @@ TEST_F(Accessibility, BareFramesAreLeftOutAndEveryControlIsThere)
         {"filler", "画面"},
     };
     for (const auto &c : controls) {
-        const QString line = QStringLiteral("[%1] '%2'").arg(QString::fromUtf8(c.role),
-                                                             QString::fromUtf8(c.name));
+        const QString line =
+            QStringLiteral("[%1] '%2'").arg(QString::fromUtf8(c.role), QString::fromUtf8(c.name));
         EXPECT_TRUE(trees.out.contains(line)) << line.toStdString();
     }
 
