@@ -353,13 +353,15 @@ bool inDecoration(QObject *object)
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
-    // Qt's own widgets where a decoration is their parent or they are one;
-    // elsewhere Qt's interfaces stay.
+    // Qt's own widgets where a decoration is their parent or they are one,
+    // in the roles Qt gives them; elsewhere Qt's interfaces stay.
     if (className == QLatin1String("QLabel") && inDecoration(object))
         return new DecoratedLabelAccessible(static_cast<QLabel *>(object));
-    if ((className == QLatin1String("QFrame") || className == QLatin1String("QWidget")) &&
+    const bool frame = className == QLatin1String("QFrame");
+    if ((frame || className == QLatin1String("QWidget")) &&
         (inDecoration(object) || IsDecoration(static_cast<QWidget *>(object))))
-        return new FlatAccessible(static_cast<QWidget *>(object), QAccessible::Client);
+        return new FlatAccessible(static_cast<QWidget *>(object),
+                                  frame ? QAccessible::Border : QAccessible::Client);
     if (className == QLatin1String("TSlider"))
         return new SliderAccessible(static_cast<TSlider *>(object));
     if (className == QLatin1String("TLcdDisplay"))

@@ -162,7 +162,7 @@ TEST_F(Accessibility, AScreenReaderFindsReadsAndPressesThePanelsControls)
 }
 
 // The sunken boxes and bevels drawn round the keys and displays are no
-// elements: a reader walking the windows meets no shown unnamed panel or filler,
+// elements: a reader walking the windows meets no shown unnamed frame or panel,
 // finds every control of the display screen and the control panel, and each
 // element's parent is the one it was reached from.
 TEST_F(Accessibility, BareFramesAreLeftOutAndEveryControlIsThere)
@@ -179,7 +179,7 @@ TEST_F(Accessibility, BareFramesAreLeftOutAndEveryControlIsThere)
     // Hidden elements are passed over by readers (the lyrics views hide
     // while nothing sings).
     static const QRegularExpression bare(
-        QStringLiteral("^ *\\[(panel|filler)\\] ''(?!.*hidden).*$"),
+        QStringLiteral("^ *\\[(frame|panel|filler)\\] ''(?!.*hidden).*$"),
         QRegularExpression::MultilineOption);
     QStringList bareLines;
     for (auto it = bare.globalMatch(trees.out); it.hasNext();)
@@ -218,7 +218,7 @@ TEST_F(Accessibility, BareFramesAreLeftOutAndEveryControlIsThere)
         {"image", "MADE IN CHINA"},
         {"list", "光盘文件列表"},
         {"label", "Zantor媒体播放器"},
-        {"filler", "画面"},
+        {"frame", "画面"},
     };
     for (const auto &c : controls) {
         const QString line =
