@@ -145,6 +145,18 @@ inline bool ManagerActive(const QWidget *w)
     return ok && id == w->winId();
 }
 
+// True when the X server holds `w` in the topmost band: its _NET_WM_STATE
+// names _NET_WM_STATE_ABOVE (set by the window manager, or with none running
+// by the program itself), whatever stacking a manager then draws.
+inline bool InTopmostBand(const QWidget *w)
+{
+    const QString out = RunTool("xprop", {"-id", QString::number(w->winId()), "_NET_WM_STATE"});
+    for (const QString &state : out.section('=', 1).split(','))
+        if (state.trimmed() == QLatin1String("_NET_WM_STATE_ABOVE"))
+            return true;
+    return false;
+}
+
 // Press at `from`, pass through each point, release at the last.
 inline void Drag(QPoint from, std::initializer_list<QPoint> through)
 {
