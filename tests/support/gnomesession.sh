@@ -2,8 +2,8 @@
 # Runs a command on the X server of a GNOME Wayland session of its own: mutter,
 # headless, with one 1024x768 virtual monitor, on a private session bus, and
 # the Xwayland it starts for X programs. The command gets that display
-# (DISPLAY, XAUTHORITY); everything is torn down when it ends, and its exit
-# code is the script's.
+# (DISPLAY, XAUTHORITY) and the session's WAYLAND_DISPLAY; everything is torn
+# down when it ends, and its exit code is the script's.
 #
 # Usage: gnomesession.sh COMMAND [ARG...]
 set -euo pipefail
@@ -77,5 +77,7 @@ if [ -z "$ready" ]; then
 fi
 
 status=0
-DISPLAY=$display XAUTHORITY=$auth "$@" || status=$?
+# As in a desktop session, X programs also see the Wayland display's name.
+wayland=$(sed -n "s/.*Using Wayland display name '\(.*\)'.*/\1/p" "$log" | head -n 1)
+DISPLAY=$display XAUTHORITY=$auth WAYLAND_DISPLAY=${wayland:-wayland-0} "$@" || status=$?
 exit "$status"

@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -130,6 +134,45 @@ inline QRect ServerGeometry(const QString &windowId)
 inline QRect ServerGeometry(const QWidget *w)
 {
     return ServerGeometry(QString::number(w->winId()));
+}
+
+// True in a Wayland session, whose X server (Xwayland) keeps each top-level
+// window's pixels apart for the compositor: its root window holds no picture.
+inline bool WaylandSession()
+{
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// What the screen shows in `r` (screen coordinates). On a plain X server the
+// root window's pixels; in a Wayland session the shown windows the manager
+// lists, painted bottom first over black, as the compositor puts them together.
+inline QImage ScreenImage(const QRect &r)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!WaylandSession())
+        return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    QImage out(r.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    const QStringList ids = RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})
+                                .section('#', 1)
+                                .split(',', Qt::SkipEmptyParts); // bottom first
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qulonglong window = id.trimmed().toULongLong(&ok, 16);
+        if (!ok || !RunTool("xwininfo", {"-id", QString::number(window)}).contains("IsViewable"))
+            continue;
+        const QRect at = ServerGeometry(QString::number(window));
+        const QRect part = at.intersected(r);
+        if (part.isEmpty())
+            continue;
+        const QPoint from = part.topLeft() - at.topLeft();
+        painter.drawImage(part.topLeft() - r.topLeft(),
+                          screen->grabWindow(window, from.x(), from.y(), part.width(),
+                                             part.height())
+                              .toImage());
+    }
+    return out;
 }
 
 // True when the window manager has made `w` its active window
