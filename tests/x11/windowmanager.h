@@ -18,9 +18,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace x11test {
 
@@ -143,6 +145,30 @@ inline bool WaylandSession()
     return qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// The pixels of part of a window as the X server holds them (with its child
+// windows), or a null image when it cannot tell.
+inline QImage WindowPixels(qulonglong window, const QRect &part)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return {};
+    auto *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), qint16(part.x()),
+                      qint16(part.y()), quint16(part.width()), quint16(part.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    if (reply->depth >= 24 && xcb_get_image_data_length(reply) >= part.width() * part.height() * 4)
+        image = QImage(xcb_get_image_data(reply), part.width(), part.height(), part.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    return image;
+}
+
 // What the screen shows in `r` (screen coordinates). On a plain X server the
 // root window's pixels; in a Wayland session the shown windows the manager
 // lists, painted bottom first over black, as the compositor puts them together.
@@ -168,9 +194,7 @@ inline QImage ScreenImage(const QRect &r)
             continue;
         const QPoint from = part.topLeft() - at.topLeft();
         painter.drawImage(part.topLeft() - r.topLeft(),
-                          screen->grabWindow(window, from.x(), from.y(), part.width(),
-                                             part.height())
-                              .toImage());
+                          WindowPixels(window, QRect(from, part.size())));
     }
     return out;
 }
