@@ -224,6 +224,40 @@ inline bool InTopmostBand(const QWidget *w)
     return false;
 }
 
+// Alt+F4 on the active window `w`, as the window manager takes it. In a
+// Wayland session the compositor reads the keyboard itself and never sees
+// keys made through the X server, so the close it would then ask for is asked
+// for directly (_NET_CLOSE_WINDOW to the root).
+inline void CloseByManager(const QWidget *w)
+{
+    if (!WaylandSession()) {
+        Xdo({"key", "alt+F4"});
+        return;
+    }
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const QByteArray name("_NET_CLOSE_WINDOW");
+    auto *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.data()), nullptr);
+    if (!reply)
+        return;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(w->winId());
+    event.type = reply->atom;
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // asked for by the user
+    std::free(reply);
+    xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    QTest::qWait(100);
+}
+
 // Press at `from`, pass through each point, release at the last.
 inline void Drag(QPoint from, std::initializer_list<QPoint> through)
 {
