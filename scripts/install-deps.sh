@@ -14,6 +14,7 @@ pkgs=(
     fonts-wqy-microhei fonts-dejavu-core python3
     dbus-daemon playerctl desktop-file-utils appstream dpkg-dev file
     at-spi2-core python3-pyatspi
+    mutter xwayland
     pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = "--sanitize" ]; then

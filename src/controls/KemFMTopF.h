@@ -1,5 +1,5 @@
-// TKemTop: moves the form that carries it into or out of the band of windows
-// that stay above all ordinary ones.
+// TKemTop: the stay-on-top switch. Its owner form is kept over normal
+// windows while KemTop is true, and is a normal window again when it is false.
 #pragma once
 
 #include <QObject>
@@ -18,8 +18,8 @@ public:
     ~TKemTop() override;
 
     bool KemTop() const { return m_kemTop; }
-    // Applied on every assignment, also when the value does not change. An
-    // owner that is not a form only keeps the value.
+    // Each call reaches the window system, even with the value it already
+    // has. With an owner that is no form the value is only stored.
     void SetKemTop(bool value);
 
 private:

@@ -87,7 +87,15 @@ protected:
     QString caption() const override { return button()->Caption(); }
 };
 
-// The bevel frame panel: a panel named by its hint or caption.
+// A bevel frame panel with no name (no hint, no caption) only draws its
+// bevels round what it holds: screen readers skip it.
+bool IsBareBevelPanel(const QWidget *widget)
+{
+    const auto *panel = qobject_cast<const TKemJMBK *>(widget);
+    return panel && packs::AccessibleName(panel, panel->Caption()).isEmpty();
+}
+
+// A named bevel frame panel: a panel named by its hint or caption.
 class PanelAccessible : public packs::NamedAccessible
 {
 public:
@@ -111,6 +119,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 void InstallAccessible()
 {
     packs::InstallAccessible();
+    packs::AddDecorationTest(IsBareBevelPanel);
     QAccessible::installFactory(Factory); // Qt keeps one of each factory
 }
 

@@ -1,6 +1,7 @@
 // What screen readers see of the program's own controls: the speed buttons
 // (push buttons, or check boxes and radio buttons where grouped) and the
-// bevel frame panels.
+// bevel frame panels: a named one is a panel, one without a name is left out
+// and its children read in its place.
 #pragma once
 
 namespace controls {

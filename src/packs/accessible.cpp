@@ -6,8 +6,14 @@
 #include "slider.h"
 
 #include <QApplication>
+#include <QFocusFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace packs {
 
@@ -38,6 +44,100 @@ bool TakesInput(const QWidget *widget)
     }
     const InputGate &gate = inputGate();
     return !gate || gate(widget);
+}
+
+namespace {
+
+std::vector<DecorationTest> &decorationTests()
+{
+    static std::vector<DecorationTest> tests;
+    return tests;
+}
+
+// The child widgets Qt's own interfaces list: windows, menus, focus frames
+// and the few helper widgets Qt keeps out are not children to a reader.
+QList<QWidget *> readerChildWidgets(const QWidget *widget)
+{
+    QList<QWidget *> widgets;
+    for (QObject *o : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow() || qobject_cast<QMenu *>(w) || qobject_cast<QFocusFrame *>(w))
+            continue;
+        const QString name = w->objectName();
+        if (name == QLatin1String("qt_rubberband") || name == QLatin1String("qt_spinbox_lineedit"))
+            continue;
+        widgets << w;
+    }
+    return widgets;
+}
+
+// The children a reader sees: a decoration's own children in its place.
+void appendFlatChildren(const QWidget *widget, QList<QWidget *> &out, int depth = 0)
+{
+    for (QWidget *w : readerChildWidgets(widget)) {
+        if (depth < 32 && IsDecoration(w))
+            appendFlatChildren(w, out, depth + 1);
+        else
+            out << w;
+    }
+}
+
+QList<QWidget *> flatChildren(const QWidget *widget)
+{
+    QList<QWidget *> out;
+    if (widget)
+        appendFlatChildren(widget, out);
+    return out;
+}
+
+} // namespace
+
+void AddDecorationTest(DecorationTest test)
+{
+    auto &tests = decorationTests();
+    if (test && std::find(tests.begin(), tests.end(), test) == tests.end())
+        tests.push_back(test);
+}
+
+bool IsDecoration(const QWidget *widget)
+{
+    if (!widget || widget->isWindow())
+        return false;
+    for (DecorationTest test : decorationTests())
+        if (test(widget))
+            return true;
+    return false;
+}
+
+QAccessibleInterface *FlatAccessible::parent() const
+{
+    const QWidget *w = widget();
+    if (!w || w->isWindow() || !w->parentWidget())
+        return QAccessibleWidget::parent();
+    QWidget *up = w->parentWidget();
+    while (IsDecoration(up) && up->parentWidget())
+        up = up->parentWidget();
+    return QAccessible::queryAccessibleInterface(up);
+}
+
+int FlatAccessible::childCount() const
+{
+    return int(flatChildren(widget()).size());
+}
+
+QAccessibleInterface *FlatAccessible::child(int index) const
+{
+    const QList<QWidget *> children = flatChildren(widget());
+    if (index < 0 || index >= children.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(children.at(index));
+}
+
+int FlatAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child || !child->object() || !child->object()->isWidgetType())
+        return -1;
+    return int(flatChildren(widget()).indexOf(static_cast<QWidget *>(child->object())));
 }
 
 QString StripAccelerator(const QString &caption)
@@ -251,8 +351,48 @@ protected:
     QString caption() const override { return button()->text(); }
 };
 
+// A plain label inside a decoration, read as Qt reads a label (its text,
+// else its accessible name), with the decoration skipped on the way up.
+class DecoratedLabelAccessible : public FlatAccessible
+{
+public:
+    explicit DecoratedLabelAccessible(QLabel *label)
+        : FlatAccessible(label,
+                         label->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto *label = static_cast<const QLabel *>(widget());
+        if (!label->accessibleName().isEmpty())
+            return label->accessibleName();
+        if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
+            QTextDocument doc;
+            doc.setHtml(label->text());
+            return doc.toPlainText();
+        }
+        return label->text();
+    }
+};
+
+bool inDecoration(QObject *object)
+{
+    return IsDecoration(static_cast<QWidget *>(object)->parentWidget());
+}
+
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
+    // Qt's own widgets where a decoration is their parent or they are one,
+    // in the roles Qt gives them; elsewhere Qt's interfaces stay.
+    if (className == QLatin1String("QLabel") && inDecoration(object))
+        return new DecoratedLabelAccessible(static_cast<QLabel *>(object));
+    const bool frame = className == QLatin1String("QFrame");
+    if ((frame || className == QLatin1String("QWidget")) &&
+        (inDecoration(object) || IsDecoration(static_cast<QWidget *>(object))))
+        return new FlatAccessible(static_cast<QWidget *>(object),
+                                  frame ? QAccessible::Border : QAccessible::Client);
     if (className == QLatin1String("TSlider"))
         return new SliderAccessible(static_cast<TSlider *>(object));
     if (className == QLatin1String("TLcdDisplay"))

@@ -34,13 +34,37 @@ using InputGate = std::function<bool(const QWidget *)>;
 // Sets the gate and returns the one it replaces.
 InputGate SetInputGate(InputGate gate);
 
+// Containers that only decorate (a bevel drawn round other controls, an
+// unnamed frame) are left out of what screen readers walk: their children are
+// read as children of the nearest container that is not one. A layer that
+// builds such containers adds a test that knows them; a widget is one when any
+// test says so. What such a container holds must be our own controls, labels
+// or frames, whose interfaces skip it on the way up.
+using DecorationTest = bool (*)(const QWidget *widget);
+void AddDecorationTest(DecorationTest test);
+bool IsDecoration(const QWidget *widget);
+
+// A widget's interface with decorations left out both ways: its children
+// include those of a decoration in its place, and its parent is the nearest
+// ancestor that is not a decoration.
+class FlatAccessible : public QAccessibleWidget
+{
+public:
+    FlatAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessibleInterface *parent() const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+};
+
 // A control of ours as screen readers see it: named as AccessibleName says
 // (its caption last), described only by what was set as its description (the
 // hint is already the name).
-class NamedAccessible : public QAccessibleWidget
+class NamedAccessible : public FlatAccessible
 {
 public:
-    NamedAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    NamedAccessible(QWidget *widget, QAccessible::Role role) : FlatAccessible(widget, role) {}
 
     QString text(QAccessible::Text t) const override;
 

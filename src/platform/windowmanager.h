@@ -1,4 +1,5 @@
-// Window placement: the band of windows that stay above all ordinary ones.
+// Window-manager hints for top-level windows: staying on top, the task bar,
+// activation, and keeping the toolkit's idea of a window's place right.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,7 @@ class QWidget;
 
 namespace windowmanager {
 
-// Puts a top-level window into the topmost band or takes it out, without
+// Makes a top-level window stay on top of normal windows, or not, without
 // activating, moving, hiding or showing it. Works before the window exists
 // or is shown: the state is then applied as it maps, and again at each later
 // show. On X11 it is the window manager's "above" state (_NET_WM_STATE_ABOVE);

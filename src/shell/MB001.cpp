@@ -78,7 +78,7 @@ Key *key(QWidget *parent, QRect geometry, const QString &picture, const QString 
 
 QString upperExtension(const QString &fileName)
 {
-    // From the last "." of the last path element, dot included; ASCII letters only.
+    // The file name's extension with its dot, e.g. ".AVI": only a-z are raised.
     const QString base = fileName.section(QLatin1Char('/'), -1);
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)

@@ -1,4 +1,5 @@
-// The control panel: every command, the playback state and the media device.
+// The control panel window (TMbFm): it owns the media device, holds what is
+// playing and from which list, and runs the keys, menus and sliders.
 #pragma once
 
 #include "docking.h"
@@ -45,8 +46,8 @@ public:
     TMbFm(Txspf *display, TMaxFm *fullScreen, TWJLBFM *playList, QWidget *parent = nullptr);
     ~TMbFm() override;
 
-    // The open-and-play routine every list, disc and file command goes through.
-    // Errors of the media device pass to the caller.
+    // Opens fileName in the device and starts it; files, lists and discs all
+    // play through here. A device error is not caught: it reaches the caller.
     void PlayFile(const QString &fileName);
 
     // Menu commands and keys.
@@ -220,7 +221,8 @@ private:
     // A key typed while a medium opens: Esc gives the open up, and the keys
     // the table takes while opening (the power key's) run.
     void KeyWhileOpening(const QKeyEvent &key);
-    // The first CD-ROM drive from c: on; its letter in DriveLetter.
+    // Looks for an optical drive, lowest letter first from c:, and stores its
+    // letter in DriveLetter; false when there is none.
     bool FindCDDrive();
     void ArmDiscMonitor();
     void ListDiscFolder(const QString &folder, const QString &patterns);

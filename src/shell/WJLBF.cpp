@@ -130,7 +130,9 @@ TWJLBFM::TWJLBFM(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     for (TLbButton *b : {m_lbButton1, m_lbButton2, m_lbButton3, m_lbButton4})
         b->setAutoDefault(false);
 
-    m_listBox1 = new PlayListBox(m_kemJMBK1);
+    // On the window over the frame (which lies at 0, 0): screen readers skip
+    // the frame, and Qt's list would name it as its parent.
+    m_listBox1 = new PlayListBox(this);
     m_listBox1->setObjectName(QStringLiteral("ListBox1"));
     m_listBox1->setAccessibleName(QStringLiteral("播放列表"));
     m_listBox1->setGeometry(16, 56, 461, 274);

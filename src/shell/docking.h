@@ -1,6 +1,6 @@
-// How the display screen and the control panel stick together while dragged,
-// and the rectangles of the full-screen views. Pure arithmetic; the windows'
-// mouse handlers call it.
+// Geometry for the windows' mouse handlers: when a dragged panel sticks to the
+// display window above it, and where the picture goes in full screen. No
+// widgets here, only numbers.
 #pragma once
 
 #include <QPoint>
@@ -9,8 +9,8 @@
 
 namespace docking {
 
-// The display screen's bottom edge B: the panel follows a moved display screen
-// when its top lies within 35 pixels of B (exclusive).
+// True when a panel whose top is at panelTop should move along with the
+// display window: its top is less than 35 pixels from displayBottom (B below).
 bool PanelFollowsDisplay(int displayBottom, int panelTop);
 
 // The control panel's drag state (the panel's own fields).
@@ -24,16 +24,16 @@ struct PanelDrag
 
 // A press at pos (in the panel's coordinates).
 void PanelPress(PanelDrag s, bool leftButton, QPoint pos);
-// A move to pos, pressed or not; returns the panel's new top-left. Within 15
-// pixels of B the panel snaps onto it and stays there vertically until the
-// pointer has moved more than 25 pixels up or down from the press.
+// A move to pos, pressed or not; returns the panel's new top-left. Closer
+// than 15 pixels to B the panel jumps onto it and keeps that height while the
+// pointer stays within 25 pixels, up or down, of where it went down.
 QPoint PanelMove(PanelDrag s, QPoint panelTopLeft, QPoint pos, int displayBottom);
-// The release: near the display screen's bottom edge and left edge L, the left
-// edges are lined up. Returns the panel's new top-left.
+// The release: a panel let go near B and near the display's left edge takes
+// that left edge too. Returns the panel's new top-left.
 QPoint PanelRelease(PanelDrag s, QPoint panelTopLeft, int displayBottom, int displayLeft);
 
-// The picture's rectangle in a full-screen window of the given size: the whole
-// window, or the centred 16:9 band. Width and height as (x, y, w, h).
+// Where the picture goes in a full-screen window of that size: all of it, or
+// a 16:9 strip in its middle when band169 is set.
 QRect FullScreenRect(QSize window, bool band169);
 
 } // namespace docking

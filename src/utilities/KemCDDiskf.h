@@ -1,9 +1,8 @@
-// TKemCDDisk: watches one drive letter and reports when the volume serial of
-// the medium in it changes. It exposes what it last read of the drive (label,
-// serial, file system, component length, flags, drive type) and, while polling
-// is on, re-reads them on a timer and calls OnSNChanged whenever the serial
-// text differs from the one accepted last. Insertion, removal and a swap of
-// discs all show up as such a change.
+// TKemCDDisk: the disc change monitor. It keeps the volume facts of one drive
+// (label, serial, file system, longest name, flags, kind of drive) as last
+// read; with polling on, a timer reads them again and OnSNChanged fires each
+// time the serial is not the one taken last. A disc put in, taken out or
+// swapped for another all change the serial, so all three are reported.
 #pragma once
 
 #include <QObject>
@@ -21,8 +20,8 @@ public:
     // Called with the monitor itself as the sender.
     using TNotifyEvent = std::function<void(TKemCDDisk *Sender)>;
 
-    // Owned by `owner`. Scans the letters C to Y and stays on the first
-    // CD-ROM drive, or on Y when there is none; polling starts off.
+    // Owned by `owner`. Picks the lowest optical drive among C..Y (Y when
+    // no drive is optical); polling starts off.
     explicit TKemCDDisk(QObject *owner);
     ~TKemCDDisk() override;
 
@@ -30,7 +29,7 @@ public:
     // read overwrites it.
     QString DiskLabel() const { return m_diskLabel; }
     void SetDiskLabel(const QString &value) { m_diskLabel = value; }
-    // Eight upper-case hexadecimal digits; "00000000" when nothing is readable.
+    // The serial in hex, 8 digits, capitals; all zeros without a readable disc.
     QString DiskSerial() const { return m_diskSerial; }
     void SetDiskSerial(const QString &value) { m_diskSerial = value; }
     std::int32_t ComponentLen() const { return m_componentLen; }
@@ -48,9 +47,9 @@ public:
     char Drive() const { return m_drive; }
     void SetDrive(char value);
 
-    // The polling switch. Switching on re-reads the drive and takes its
-    // serial as the one to compare against; it is refused (reads back false)
-    // unless the drive is removable or a CD-ROM drive and CheckPeriod > 0.
+    // The polling switch. Turning it on reads the drive again and keeps that
+    // serial to compare later reads with. It stays false when the drive is
+    // neither optical nor removable, or when CheckPeriod is not positive.
     bool CheckSNChange() const { return m_checkSNChange; }
     void SetCheckSNChange(bool value);
 

@@ -1,5 +1,5 @@
-// Asks the user for one line of text in a small modal dialog and keeps the
-// answer, which the next call offers again.
+// A one-line text prompt ("打开超级链接"): a small modal dialog whose answer is
+// kept and put back in the box the next time it opens.
 #pragma once
 
 #include <QObject>
@@ -16,8 +16,8 @@ public:
     QString AwnserStr() const { return m_awnserStr; }
     void SetAwnserStr(const QString &s) { m_awnserStr = s; }
 
-    // Shows the dialog modally; true when the user confirmed it, and then
-    // AwnserStr holds the text exactly as typed.
+    // Runs the dialog modally. True on OK, with AwnserStr set to the typed
+    // text unchanged; false on cancel.
     bool Execute();
 
 private:

@@ -2,6 +2,9 @@
 """What a screen reader sees of a running program, through AT-SPI (pyatspi).
 
 Usage: atspi_probe.py PID tree WINDOW     the window's tree: role, name, value, states, actions
+       atspi_probe.py PID trees           every window's tree, one after the other
+       atspi_probe.py PID parents         each element whose parent does not hold it where
+                                          it says it is (none in a sound tree)
        atspi_probe.py PID text NAME ROLE  the text (else the value) of the element
        atspi_probe.py PID press NAME ROLE the element's action names, then its first action done
 
@@ -25,6 +28,14 @@ def walk(node, depth=0):
     for child in node:
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def walk_pairs(node):
+    """Each element under node with its parent and its index there, as walked down."""
+    for index, child in enumerate(node):
+        if child is not None:
+            yield node, index, child
+            yield from walk_pairs(child)
 
 
 def value_of(node):
@@ -93,6 +104,21 @@ def main(argv):
             return 1
         for node, depth in walk(window):
             print("  " * depth + describe(node))
+        return 0
+    if command == "trees":
+        for window in app:
+            if window is not None:
+                for node, depth in walk(window):
+                    print("  " * depth + describe(node))
+        return 0
+    if command == "parents":
+        # Going down and back up must meet: a reader that moves to a parent
+        # (to say where the focus is) lands where the walk came from.
+        for parent, index, node in walk_pairs(app):
+            if node.parent != parent or node.getIndexInParent() != index:
+                print("%s: %d under %s, says %d under %s" % (
+                    describe(node), index, describe(parent), node.getIndexInParent(),
+                    describe(node.parent) if node.parent is not None else None))
         return 0
     node = find(app, argv[3], argv[4])
     if node is None:

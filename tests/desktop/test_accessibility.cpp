@@ -1,7 +1,8 @@
 // The real player as a screen reader sees it: with the accessibility bus up
 // and a screen reader said to run, its control panel's keys, sliders and time
 // display are found by name and role over AT-SPI, the pause key is pressed
-// through its action, and the time display is read while a file plays.
+// through its action, and the time display is read while a file plays. The
+// frames that only decorate are no elements of their own.
 #include "busclient.h"
 #include "playerenv.h"
 #include "support/media.h"
@@ -63,37 +64,56 @@ bool SayScreenReaderRuns(QDBusConnection &bus)
     return reply.type() != QDBusMessage::ErrorMessage;
 }
 
-TEST(Accessibility, AScreenReaderFindsReadsAndPressesThePanelsControls)
+// The player started with a screen reader said to run, playing a 20 s file:
+// time enough to read the display move and to pause.
+class Accessibility : public ::testing::Test
 {
-    if (!BusClient::BusThere())
-        GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-    QProcess check;
-    check.start(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    ASSERT_TRUE(check.waitForFinished(20000) && check.exitCode() == 0)
-        << "python3-pyatspi is missing";
+protected:
+    void SetUp() override
+    {
+        if (!BusClient::BusThere())
+            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+        QProcess check;
+        check.start(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+        ASSERT_TRUE(check.waitForFinished(20000) && check.exitCode() == 0)
+            << "python3-pyatspi is missing";
+        ASSERT_TRUE(SayScreenReaderRuns(client.bus()));
+
+        QProcessEnvironment env = PlayerEnvironment(runtime.path());
+        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")); // the bus alone turns it on
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("live.ts")});
+        ASSERT_TRUE(player.waitForStarted(5000));
+        pid = player.processId();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return client.bus().interface()->isServiceRegistered(
+                           QStringLiteral("org.mpris.MediaPlayer2.zantor")) &&
+                       status() == QStringLiteral("Playing");
+            },
+            20000));
+    }
+    void TearDown() override
+    {
+        if (player.state() == QProcess::NotRunning)
+            return;
+        client.call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit"));
+        if (!QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 15000)) {
+            player.kill();
+            player.waitForFinished();
+        }
+    }
+    QString status() { return client.get(QStringLiteral("PlaybackStatus")).toString(); }
 
     QTemporaryDir runtime;
     BusClient client;
-    ASSERT_TRUE(SayScreenReaderRuns(client.bus()));
-
     QProcess player;
-    QProcessEnvironment env = PlayerEnvironment(runtime.path());
-    env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")); // the bus alone turns it on
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::ForwardedChannels);
-    // A 20 s file: time enough to read the display move and to pause.
-    player.start(QStringLiteral(ZANTOR_PLAYER_BIN), {testmedia::path("live.ts")});
-    ASSERT_TRUE(player.waitForStarted(5000));
-    const qint64 pid = player.processId();
-    const auto status = [&] { return client.get(QStringLiteral("PlaybackStatus")).toString(); };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return client.bus().interface()->isServiceRegistered(
-                       QStringLiteral("org.mpris.MediaPlayer2.zantor")) &&
-                   status() == QStringLiteral("Playing");
-        },
-        20000));
+    qint64 pid = 0;
+};
 
+TEST_F(Accessibility, AScreenReaderFindsReadsAndPressesThePanelsControls)
+{
     // The time display reads as one "mm:ss" value, and moves on while playing.
     const auto shownSeconds = [&] {
         const Probe p = RunProbe(
@@ -139,6 +159,76 @@ TEST(Accessibility, AScreenReaderFindsReadsAndPressesThePanelsControls)
     client.call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(player.exitCode(), 0);
+}
+
+// The sunken boxes and bevels drawn round the keys and displays are no
+// elements: a reader walking the windows meets no shown unnamed frame or panel,
+// finds every control of the display screen and the control panel, and each
+// element's parent is the one it was reached from.
+TEST_F(Accessibility, BareFramesAreLeftOutAndEveryControlIsThere)
+{
+    Probe trees;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            trees = RunProbe(pid, {QStringLiteral("trees")});
+            return trees.code == 0 && trees.out.contains(QStringLiteral("[frame] '控制面板'"));
+        },
+        20000))
+        << trees.out.toStdString();
+
+    // Hidden elements are passed over by readers (the lyrics views hide
+    // while nothing sings).
+    static const QRegularExpression bare(
+        QStringLiteral("^ *\\[(frame|panel|filler)\\] ''(?!.*hidden).*$"),
+        QRegularExpression::MultilineOption);
+    QStringList bareLines;
+    for (auto it = bare.globalMatch(trees.out); it.hasNext();)
+        bareLines << it.next().captured(0).trimmed();
+    EXPECT_TRUE(bareLines.isEmpty()) << bareLines.size() << " unnamed frames:\n"
+                                     << bareLines.join('\n').toStdString();
+
+    const struct
+    {
+        const char *role;
+        const char *name;
+    } controls[] = {
+        {"frame", "控制面板"},
+        {"panel", "MEDIA播放器"},
+        {"push button", "关闭MEDIA播放器"},
+        {"push button", "弹出光驱"},
+        {"push button", "播放光盘"},
+        {"push button", "暂停"},
+        {"push button", "停止"},
+        {"push button", "下一个"},
+        {"push button", "上一个"},
+        {"push button", "步进"},
+        {"push button", "步退"},
+        {"push button", "文件列表播放"},
+        {"push button", "声道"},
+        {"push button", "功能"},
+        {"slider", "音量调节"},
+        {"slider", "调整当前位置"},
+        {"label", "播放时间"},
+        {"label", "STERO"},
+        {"label", "L/2"},
+        {"label", "R/2"},
+        {"label", "财务软件欢迎下载试用 点击进入"},
+        {"label", "即将升级请关注"},
+        {"label", "MEDIA CD"},
+        {"image", "MADE IN CHINA"},
+        {"list", "光盘文件列表"},
+        {"label", "Zantor媒体播放器"},
+        {"frame", "画面"},
+    };
+    for (const auto &c : controls) {
+        const QString line =
+            QStringLiteral("[%1] '%2'").arg(QString::fromUtf8(c.role), QString::fromUtf8(c.name));
+        EXPECT_TRUE(trees.out.contains(line)) << line.toStdString();
+    }
+
+    const Probe parents = RunProbe(pid, {QStringLiteral("parents")});
+    ASSERT_EQ(parents.code, 0);
+    EXPECT_TRUE(parents.out.isEmpty()) << parents.out.toStdString();
 }
 
 } // namespace

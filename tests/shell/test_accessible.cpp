@@ -8,9 +8,11 @@
 #include "panelfixture.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
+#include "shell/XSPFM.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -145,6 +147,50 @@ TEST_F(PanelAccessible, TheTimeDisplayReadsAndTheKeysPressAsClicks)
     Of(panel()->KemBUTT(4))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return mci.liveDevices() == 0; }, 2000));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Going down and back up meet (each element names as its parent the one that
+// lists it, at its place), and no shown frame without a name is an element:
+// the bevels and boxes round the controls only decorate.
+void CheckTree(QAccessibleInterface *node, QStringList &faults, int depth = 0)
+{
+    const auto describe = [](QAccessibleInterface *a) {
+        return QStringLiteral("role %1 '%2'").arg(int(a->role())).arg(a->text(QAccessible::Name));
+    };
+    for (int i = 0; i < node->childCount() && depth < 32; ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child) {
+            faults << QStringLiteral("nothing at %1 under ").arg(i) + describe(node);
+            continue;
+        }
+        if (child->parent() != node || node->indexOfChild(child) != i)
+            faults << describe(child) + QStringLiteral(" does not name its parent ") +
+                          describe(node);
+        const QAccessible::Role role = child->role();
+        if (!child->state().invisible && child->text(QAccessible::Name).isEmpty() &&
+            (role == QAccessible::Pane || role == QAccessible::Border ||
+             role == QAccessible::Client))
+            faults << QStringLiteral("an unnamed frame under ") + describe(node);
+        CheckTree(child, faults, depth + 1);
+    }
+}
+
+TEST_F(PanelAccessible, NoWindowShowsABareFrameAndEveryElementNamesItsParent)
+{
+    panel()->show();
+    forms.xspf()->show();
+    forms.WJLBFM()->show();
+    for (QWidget *window : {static_cast<QWidget *>(panel()), static_cast<QWidget *>(forms.xspf()),
+                            static_cast<QWidget *>(forms.WJLBFM())}) {
+        QStringList faults;
+        CheckTree(Of(window), faults);
+        EXPECT_TRUE(faults.isEmpty()) << window->windowTitle().toStdString() << ":\n"
+                                      << faults.join('\n').toStdString();
+    }
+    // What the frames held is still there, under the window.
+    EXPECT_EQ(Of(forms.WJLBFM()->ListBox1())->parent(), Of(forms.WJLBFM()));
+    EXPECT_EQ(Of(panel()->Label1())->parent(), Of(panel()->KemJMBK1()));
+    EXPECT_EQ(Of(panel()->Slider2())->parent(), Of(panel()->KemJMBK1()));
 }
 
 } // namespace

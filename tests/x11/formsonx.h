@@ -38,10 +38,7 @@ inline bool IsRed(QRgb c)
 
 inline QRgb ScreenPixel(QPoint p)
 {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, p.x(), p.y(), 1, 1)
-        .toImage()
-        .pixel(0, 0);
+    return ScreenImage(QRect(p, QSize(1, 1))).pixel(0, 0);
 }
 
 // Base is the test's base class (::testing::Test, or TestWithParam<Manager>).

@@ -1,8 +1,9 @@
 // The program's dialogs and message boxes on a real X server, opened and
 // closed as a user does (real clicks and Esc through xdotool), under openbox
 // and with no window manager: each comes up above the topmost display screen
-// or the full-screen window, holds the keyboard, and hands it back to the
-// window that had it when it closes.
+// (and in the topmost band with it, as the X server records it) or the
+// full-screen window, holds the keyboard, and hands it back to the window
+// that had it when it closes.
 #include "platform/cursor.h"
 #include "shell/MB001.h"
 #include "shell/Maxf.h"
@@ -35,6 +36,7 @@ struct Visit
     bool done = false;
     bool active = false;  // it had the keyboard
     bool inFront = false; // it was above the window that must not cover it
+    bool inBand = false;  // the X server held it in the topmost band
     bool gone = false;    // a real Esc closed it
 };
 
@@ -55,6 +57,10 @@ Visit VisitDialog(const std::function<void()> &open, const QWidget *cover,
         poll->stop();
         visit->active = WaitFor([dialog] { return dialog->isActiveWindow(); });
         visit->inFront = WaitFor([dialog, cover] { return StackedAbove(dialog, cover); });
+        // Only over a topmost window: the band is what keeps the dialog in
+        // front whatever a window manager does with a dialog's owner.
+        if (InTopmostBand(cover))
+            visit->inBand = WaitFor([dialog] { return InTopmostBand(dialog); });
         if (inside)
             inside();
         Xdo({"key", "Escape"});
@@ -75,7 +81,7 @@ class Dialogs : public FormsOnX<::testing::TestWithParam<Manager>>
 protected:
     void SetUp() override
     {
-        ShowUnder(GetParam(), {"xdotool", "xwininfo"});
+        ShowUnder(GetParam(), {"xdotool", "xwininfo", "xprop"});
         if (IsSkipped() || HasFatalFailure())
             return;
         panel()->PlayFile(testmedia::path("red.avi")); // all red
@@ -112,6 +118,8 @@ TEST_P(Dialogs, OverTheTopmostScreenEachDialogIsInFrontAndGivesTheKeyboardBack)
     ASSERT_TRUE(ClickOn(display(), Centre(display()->Panel5()), 3));
     ASSERT_TRUE(Choose({"视频", "总在最前"}));
     ASSERT_TRUE(Active(display()));
+    ASSERT_TRUE(WaitFor([this] { return InTopmostBand(display()); }))
+        << "the display screen did not go into the topmost band";
     ASSERT_TRUE(PictureShown(ServerGeometry(display()->Panel5())));
 
     for (const QStringList &path : kDialogs) {
@@ -121,6 +129,7 @@ TEST_P(Dialogs, OverTheTopmostScreenEachDialogIsInFrontAndGivesTheKeyboardBack)
         ASSERT_TRUE(visit.done);
         EXPECT_TRUE(visit.active) << "the dialog does not have the keyboard";
         EXPECT_TRUE(visit.inFront) << "the dialog is behind the display screen";
+        EXPECT_TRUE(visit.inBand) << "the dialog is not in the topmost band";
         EXPECT_TRUE(visit.gone) << "Esc did not reach the dialog";
         EXPECT_TRUE(Active(display())) << "the display screen did not get the keyboard back";
     }
@@ -135,10 +144,11 @@ TEST_P(Dialogs, OverTheTopmostScreenEachDialogIsInFrontAndGivesTheKeyboardBack)
             inner = VisitDialog([add] { ClickAt(Centre(add)); }, display());
             backToList = Active(list);
         });
-    EXPECT_TRUE(outer.done && outer.active && outer.inFront && outer.gone);
+    EXPECT_TRUE(outer.done && outer.active && outer.inFront && outer.inBand && outer.gone);
     EXPECT_TRUE(inner.done);
     EXPECT_TRUE(inner.active) << "the add dialog does not have the keyboard";
     EXPECT_TRUE(inner.inFront) << "the add dialog is behind the display screen";
+    EXPECT_TRUE(inner.inBand) << "the add dialog is not in the topmost band";
     EXPECT_TRUE(inner.gone);
     EXPECT_TRUE(backToList) << "the play list did not get the keyboard back";
     EXPECT_TRUE(Active(display()));

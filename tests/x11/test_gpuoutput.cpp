@@ -79,9 +79,7 @@ bool Near(QRgb a, QRgb b)
 
 QImage Grab(const QRect &r)
 {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-        .toImage();
+    return ScreenImage(r);
 }
 
 // Keeps a shot of the picture beside the test media, and also in

@@ -42,7 +42,7 @@ bool IsBlack(QRgb c)
 
 QImage Screen()
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return ScreenImage(QGuiApplication::primaryScreen()->geometry());
 }
 
 bool HasAbove(const QWidget *w)

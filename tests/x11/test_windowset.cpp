@@ -69,7 +69,7 @@ protected:
         panel()->installEventFilter(&counter);
         ClickAt(panel()->KemJMBK1()->mapToGlobal(QPoint(4, 4))); // its plate
         ASSERT_TRUE(Active(panel()));
-        Xdo({"key", "alt+F4"});
+        CloseByManager(panel());
         EXPECT_TRUE(WaitFor([&] { return counter.closes > 0; }, 5000)) << "no close came";
         panel()->removeEventFilter(&counter);
     }
@@ -101,7 +101,7 @@ TEST_F(WindowSet, ClosingTheFullScreenWindowReturnsToTheWindowView)
 {
     panel()->N12Click();
     ASSERT_TRUE(Active(forms->MaxFm()));
-    Xdo({"key", "alt+F4"});
+    CloseByManager(forms->MaxFm());
     EXPECT_TRUE(WaitFor([this] {
         return panel()->N13()->isChecked() && !forms->MaxFm()->isVisible() &&
                display()->isVisible() && panel()->isVisible();

@@ -5,18 +5,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace x11test {
 
@@ -132,6 +138,67 @@ inline QRect ServerGeometry(const QWidget *w)
     return ServerGeometry(QString::number(w->winId()));
 }
 
+// True in a Wayland session, whose X server (Xwayland) keeps each top-level
+// window's pixels apart for the compositor: its root window holds no picture.
+inline bool WaylandSession()
+{
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// The pixels of part of a window as the X server holds them (with its child
+// windows), or a null image when it cannot tell.
+inline QImage WindowPixels(qulonglong window, const QRect &part)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return {};
+    auto *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), qint16(part.x()),
+                      qint16(part.y()), quint16(part.width()), quint16(part.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    if (reply->depth >= 24 && xcb_get_image_data_length(reply) >= part.width() * part.height() * 4)
+        image = QImage(xcb_get_image_data(reply), part.width(), part.height(), part.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    return image;
+}
+
+// What the screen shows in `r` (screen coordinates). On a plain X server the
+// root window's pixels; in a Wayland session the shown windows the manager
+// lists, painted bottom first over black, as the compositor puts them together.
+inline QImage ScreenImage(const QRect &r)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!WaylandSession())
+        return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    QImage out(r.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    const QStringList ids = RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})
+                                .section('#', 1)
+                                .split(',', Qt::SkipEmptyParts); // bottom first
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qulonglong window = id.trimmed().toULongLong(&ok, 16);
+        if (!ok || !RunTool("xwininfo", {"-id", QString::number(window)}).contains("IsViewable"))
+            continue;
+        const QRect at = ServerGeometry(QString::number(window));
+        const QRect part = at.intersected(r);
+        if (part.isEmpty())
+            continue;
+        const QPoint from = part.topLeft() - at.topLeft();
+        painter.drawImage(part.topLeft() - r.topLeft(),
+                          WindowPixels(window, QRect(from, part.size())));
+    }
+    return out;
+}
+
 // True when the window manager has made `w` its active window
 // (_NET_ACTIVE_WINDOW): the one its key bindings, such as Alt+F4, act on. The
 // toolkit may call a window active before the manager has got that far.
@@ -143,6 +210,52 @@ inline bool ManagerActive(const QWidget *w)
     const QString hex = at < 0 ? QString() : out.mid(at + 1).trimmed().remove("0x");
     const qulonglong id = hex.toULongLong(&ok, 16);
     return ok && id == w->winId();
+}
+
+// True when the X server holds `w` in the topmost band: its _NET_WM_STATE
+// names _NET_WM_STATE_ABOVE (set by the window manager, or with none running
+// by the program itself), whatever stacking a manager then draws.
+inline bool InTopmostBand(const QWidget *w)
+{
+    const QString out = RunTool("xprop", {"-id", QString::number(w->winId()), "_NET_WM_STATE"});
+    for (const QString &state : out.section('=', 1).split(','))
+        if (state.trimmed() == QLatin1String("_NET_WM_STATE_ABOVE"))
+            return true;
+    return false;
+}
+
+// Alt+F4 on the active window `w`, as the window manager takes it. In a
+// Wayland session the compositor reads the keyboard itself and never sees
+// keys made through the X server, so the close it would then ask for is asked
+// for directly (_NET_CLOSE_WINDOW to the root).
+inline void CloseByManager(const QWidget *w)
+{
+    if (!WaylandSession()) {
+        Xdo({"key", "alt+F4"});
+        return;
+    }
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const QByteArray name("_NET_CLOSE_WINDOW");
+    auto *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.data()), nullptr);
+    if (!reply)
+        return;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(w->winId());
+    event.type = reply->atom;
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // asked for by the user
+    std::free(reply);
+    xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    QTest::qWait(100);
 }
 
 // Press at `from`, pass through each point, release at the last.
