@@ -22,9 +22,15 @@ def ensure_deps():
 
 
 def build():
+    # Through ccache where it is installed, as the test build is.
+    launcher, env = [], os.environ.copy()
+    if shutil.which("ccache"):
+        launcher = ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
+        env.update(CCACHE_BASEDIR=ROOT, CCACHE_NOHASHDIR="1")
     sh(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-        "-DZANTOR_TESTS=OFF", "-DZANTOR_BENCH_TOOLS=ON"], stdout=subprocess.DEVNULL)
-    sh(["cmake", "--build", BUILD])
+        "-DZANTOR_TESTS=OFF", "-DZANTOR_BENCH_TOOLS=ON"] + launcher, stdout=subprocess.DEVNULL,
+       env=env)
+    sh(["cmake", "--build", BUILD], env=env)
 
 
 def ensure_bench_user():
