@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fontconfig/fontconfig.h>
 
@@ -109,7 +110,12 @@ protected:
         seek.dwTo = 25; // 1 s in 40 ms units
         EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_SEEK, MCI_WAIT | MCI_TO, &seek), 0u);
         auto *device = dynamic_cast<mci::EngineDevice *>(mci::openDriver(open.wDeviceID));
-        const QString text = device ? device->engineProperty("sub-text") : QString();
+        // The engine renders the subtitle a moment after the frame it goes
+        // with, later still on a busy machine.
+        QString text;
+        if (device)
+            QTest::qWaitFor(
+                [&] { return !(text = device->engineProperty("sub-text")).isEmpty(); }, 3000);
         MCI_GENERIC_PARMS close;
         mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT, &close);
         return text;

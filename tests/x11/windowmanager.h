@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
 #include <QTest>
 
 #include <cstdlib>
@@ -62,10 +64,20 @@ inline QPoint Centre(const QWidget *w)
     return w->mapToGlobal(w->rect().center());
 }
 
+// One click. A second click at the same place within the double-click time
+// is a double click to the program, as it is to a user: a click that follows
+// one there waits that time out first, with the event loop running.
 inline void ClickAt(QPoint p, int button = 1)
 {
+    static QElapsedTimer last;
+    static QPoint lastAt;
+    const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (last.isValid() && (p - lastAt).manhattanLength() < 20 && last.elapsed() < apart)
+        QTest::qWait(int(apart - last.elapsed()));
     Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click",
          QString::number(button)});
+    last.start();
+    lastAt = p;
 }
 
 // Waits, with the event loop running, until `done` holds. The bound is only
