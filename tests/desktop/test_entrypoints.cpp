@@ -2,14 +2,11 @@
 // control panel, the play-list window's add, a second launch, MPRIS OpenUri
 // and the typed address. Each input plays, gets an error text, or is skipped
 // as the rules say, and the play list keeps every entry it had.
-#include "busclient.h"
+#include "desktopplayer.h"
 #include "media/KemMEDIAP.h"
 #include "packs/lbbutton.h"
-#include "platform/desktop/singleinstance.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
-#include "shell/desktop.h"
-#include "shell/forms.h"
 #include "shell/guard.h"
 #include "shell/launch.h"
 #include "support/discimages.h"
@@ -17,23 +14,17 @@
 #include "support/modal.h"
 #include "utilities/KemQUFmF.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 
 #include <sys/stat.h>
 
@@ -94,34 +85,15 @@ const Input kInputs[] = {
     {kGbkName, Input::Clip, {P, E, P, P, E}},
 };
 
-class EntryPoints : public ::testing::TestWithParam<Way>
+// A local file's address, its name's bytes as they are.
+QUrl FileUrl(const QByteArray &path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+class EntryPoints : public DesktopPlayer, public ::testing::WithParamInterface<Way>
 {
 protected:
-    EntryPoints()
-    {
-        qputenv("ZANTOR_AO", "null");
-        // The second launch looks for the running player here.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-    }
-    ~EntryPoints() override
-    {
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-    }
-
-    void SetUp() override
-    {
-        if (!BusClient::BusThere())
-            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-        ASSERT_TRUE(link.StartBusServices());
-        server = std::make_unique<singleinstance::Instance>(singleinstance::SocketPath());
-        ASSERT_TRUE(server->Listen());
-        launcher.Listen(*server);
-        forms.Show();
-        // A list to keep: one entry before any input arrives.
-        forms.WJLBFM()->AppendFiles({testmedia::path("blue.avi")});
-    }
-
     // The input's path as bytes, made as its kind says.
     QByteArray make(const Input &in)
     {
@@ -166,19 +138,6 @@ protected:
         return path;
     }
 
-    void drop(const QByteArray &path)
-    {
-        QMimeData data;
-        data.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
-        TMbFm *panel = forms.MbFm();
-        const QPoint at(panel->width() / 2, panel->height() / 2);
-        // As a drag does: the window takes the entering drag, then the drop.
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &enter);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &event);
-    }
-
     // Adds the file in the play-list window, selects it and confirms, as a
     // user does; a name the window refuses leaves nothing to select.
     void listWindow(const QByteArray &path)
@@ -203,18 +162,9 @@ protected:
         QString escaped;
         for (const char c : path)
             escaped += QStringLiteral("\\0%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
-        QProcess launch;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        launch.setProcessEnvironment(env);
-        launch.setProcessChannelMode(QProcess::ForwardedChannels);
-        launch.start(QStringLiteral("/bin/sh"),
-                     {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
-                      QStringLiteral(ZANTOR_PLAYER_BIN), escaped});
-        ASSERT_TRUE(launch.waitForStarted(5000));
-        // This player answers it from its event loop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 15000));
-        EXPECT_EQ(launch.exitCode(), 0) << "the launch handed its file over";
+        launchAgain(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
+                     QStringLiteral(ZANTOR_PLAYER_BIN), escaped});
     }
 
     void mpris(const QByteArray &path)
@@ -240,7 +190,7 @@ protected:
         errors.clear();
         switch (way) {
         case Way::Drop:
-            drop(path);
+            drop({FileUrl(path)});
             break;
         case Way::ListWindow:
             listWindow(path);
@@ -270,22 +220,6 @@ protected:
             return Seen::ErrorText;
         return playing() ? Seen::Plays : Seen::Nothing;
     }
-
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < forms.WJLBFM()->ListBox1()->count(); ++i)
-            out << forms.WJLBFM()->ListBox1()->item(i)->text();
-        return out;
-    }
-
-    QTemporaryDir runtime, dir;
-    QStringList errors;
-    Forms forms;
-    shell::Launcher launcher{forms};
-    shell::DesktopLink link{forms, launcher};
-    std::unique_ptr<singleinstance::Instance> server;
-    BusClient client;
 };
 
 TEST_P(EntryPoints, EachInputPlaysIsRefusedOrIsSkippedAndTheListKeepsItsEntries)
@@ -324,17 +258,10 @@ TEST_P(EntryPoints, AHandOverStartingWithAnEmptyFilePlaysTheOthers)
     const QList<QByteArray> paths = {zero, clip, missing, other};
     const QStringList before = listed();
     if (way == Way::Drop) {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QByteArray &p : paths)
-            urls << QUrl::fromEncoded("file://" + p.toPercentEncoding("/"));
-        data.setUrls(urls);
-        TMbFm *panel = forms.MbFm();
-        const QPoint at(panel->width() / 2, panel->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &enter);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &event);
+            urls << FileUrl(p);
+        drop(urls);
     } else {
         QStringList names;
         for (const QByteArray &p : paths)

@@ -6,30 +6,20 @@
 // way whichever way it came, on the real engine. And a file that cannot be
 // played, handed to a player that plays a film, is told by name while the
 // film plays on.
-#include "busclient.h"
+#include "desktopplayer.h"
 #include "media/KemMEDIAP.h"
-#include "platform/desktop/singleinstance.h"
 #include "platform/drives/drives.h"
 #include "shell/MB001.h"
 #include "shell/WJLBF.h"
-#include "shell/desktop.h"
-#include "shell/forms.h"
 #include "shell/guard.h"
 #include "shell/launch.h"
 #include "support/discimages.h"
 #include "support/media.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
-#include <QListWidget>
-#include <QMimeData>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
-#include <memory>
 #include <tuple>
 
 namespace {
@@ -78,40 +68,16 @@ const char *describe(Kind k)
     return "";
 }
 
-// No optical drive at first: a disc named becomes the first one.
-drives::Table NoDrive()
+// No optical drive at first: a disc named becomes the first one. A base put
+// before the player's, so that the table is in place before the windows are made.
+struct NoOpticalDrive
 {
-    return {{'c', {drives::dtFixed, QDir::tempPath()}}};
-}
+    drives::ScopedTable table{drives::Table{{'c', {drives::dtFixed, QDir::tempPath()}}}};
+};
 
-class Player : public ::testing::Test
+class Player : private NoOpticalDrive, public DesktopPlayer
 {
 protected:
-    Player()
-    {
-        qputenv("ZANTOR_AO", "null");
-        // The second launch looks for the running player here.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        shell::SetErrorPresenter([this](const QString &text, const QString &) { errors << text; });
-    }
-    ~Player() override
-    {
-        shell::SetErrorPresenter([](const QString &, const QString &) {});
-    }
-
-    void SetUp() override
-    {
-        if (!BusClient::BusThere())
-            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-        ASSERT_TRUE(link.StartBusServices());
-        server = std::make_unique<singleinstance::Instance>(singleinstance::SocketPath());
-        ASSERT_TRUE(server->Listen());
-        launcher.Listen(*server);
-        forms.Show();
-        // A list to keep: one entry before the name arrives.
-        forms.WJLBFM()->AppendFiles({testmedia::path("blue.avi")});
-    }
-
     QString at(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
 
     // The name the kind gives, made in the test's folder.
@@ -171,31 +137,12 @@ protected:
             launcher.Start(launch);
             break;
         }
-        case Way::SecondLaunch: {
-            QProcess second;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-            second.setProcessEnvironment(env);
-            second.setProcessChannelMode(QProcess::ForwardedChannels);
-            second.start(QStringLiteral(ZANTOR_PLAYER_BIN), {name});
-            ASSERT_TRUE(second.waitForStarted(5000));
-            // This player answers it from its event loop.
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
-            EXPECT_EQ(second.exitCode(), 0) << "the launch handed its name over";
+        case Way::SecondLaunch:
+            launchAgain(QStringLiteral(ZANTOR_PLAYER_BIN), {name});
             break;
-        }
-        case Way::Drop: {
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(name)});
-            TMbFm *panel = forms.MbFm();
-            const QPoint where(panel->width() / 2, panel->height() / 2);
-            QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(panel, &enter);
-            QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(panel, &drop);
+        case Way::Drop:
+            drop({QUrl::fromLocalFile(name)});
             break;
-        }
         case Way::Dialog:
             // The name as the dialog gives it back, typed or chosen.
             forms.MbFm()->SetFileChooser([name] { return name; });
@@ -207,28 +154,12 @@ protected:
         }
     }
 
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < forms.WJLBFM()->ListBox1()->count(); ++i)
-            out << forms.WJLBFM()->ListBox1()->item(i)->text();
-        return out;
-    }
     bool playing(const QString &endsWith)
     {
         TKemMedia *media = forms.MbFm()->KemMedia1();
         return media->Mode() == dmPlaying &&
                media->FileName().endsWith(endsWith, Qt::CaseInsensitive);
     }
-
-    QTemporaryDir runtime, dir;
-    drives::ScopedTable table{NoDrive()};
-    QStringList errors;
-    Forms forms;
-    shell::Launcher launcher{forms};
-    shell::DesktopLink link{forms, launcher};
-    std::unique_ptr<singleinstance::Instance> server;
-    BusClient client;
 };
 
 class WaysIn : public Player, public ::testing::WithParamInterface<std::tuple<Way, Kind>>
