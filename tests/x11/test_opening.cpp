@@ -181,6 +181,24 @@ protected:
         return WaitFor([&] { return script.Done() && end(); }, 40000);
     }
 
+    // Adds a press (named what) to the script, runs it until the open has
+    // ended, and gives the milliseconds from the press to that end in took.
+    void PressAndTimeTheEnd(Script &script, const std::function<void()> &press, const char *what,
+                            qint64 &took)
+    {
+        qint64 pressed = -1, ended = -1;
+        script.Then([] { return true; },
+                    [&] {
+                        pressed = script.Elapsed();
+                        press();
+                    },
+                    what);
+        script.Then([this] { return !panel()->Opening(); }, [&] { ended = script.Elapsed(); },
+                    "the open's end");
+        ASSERT_TRUE(Run(script, [] { return true; })) << "waiting for " << script.Waiting();
+        took = ended - pressed;
+    }
+
     testtools::HttpServer m_server{testtools::HttpServer::Mode::Silent};
 };
 
@@ -188,17 +206,10 @@ TEST_F(OpeningOnX, EscGivesUpTheOpenAndTheNoticeGoes)
 {
     Script script(PlayList());
     OpenSlowAddress(script);
-    qint64 pressed = -1, ended = -1;
-    script.Then([] { return true; },
-                [&] {
-                    pressed = script.Elapsed();
-                    XdoNow({"key", "Escape"});
-                },
-                "Esc");
-    script.Then([this] { return !panel()->Opening(); }, [&] { ended = script.Elapsed(); },
-                "the open's end");
-    ASSERT_TRUE(Run(script, [] { return true; })) << "waiting for " << script.Waiting();
-    EXPECT_LT(ended - pressed, 1000) << "the open ended within a second of Esc";
+    const auto esc = [] { XdoNow({"key", "Escape"}); };
+    qint64 took = -1;
+    ASSERT_NO_FATAL_FAILURE(PressAndTimeTheEnd(script, esc, "Esc", took));
+    EXPECT_LT(took, 1000) << "the open ended within a second of Esc";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     EXPECT_TRUE(display()->isVisible()) << "the program goes on";
     EXPECT_TRUE(NoticeIn(display()->Panel5()).isEmpty());
@@ -242,17 +253,10 @@ TEST_F(OpeningOnX, CtrlQThePowerKeyAndTheWindowManagersCloseEndTheProgramAtOnce)
         errors.clear();
         Script script(PlayList());
         OpenSlowAddress(script);
-        qint64 pressed = -1, ended = -1;
-        script.Then([] { return true; },
-                    [&] {
-                        pressed = script.Elapsed();
-                        c.act(panel());
-                    },
-                    c.name);
-        script.Then([this] { return !panel()->Opening(); }, [&] { ended = script.Elapsed(); },
-                    "the open's end");
-        ASSERT_TRUE(Run(script, [] { return true; })) << "waiting for " << script.Waiting();
-        EXPECT_LT(ended - pressed, 1000) << "the open ended within a second of the key";
+        const auto press = [&] { c.act(panel()); };
+        qint64 took = -1;
+        ASSERT_NO_FATAL_FAILURE(PressAndTimeTheEnd(script, press, c.name, took));
+        EXPECT_LT(took, 1000) << "the open ended within a second of the key";
         EXPECT_FALSE(display()->isVisible()) << "the program is ending";
         EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
         EXPECT_EQ(mci::openDeviceCount(), 0);
