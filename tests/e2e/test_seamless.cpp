@@ -404,20 +404,17 @@ TEST(SeamlessAdvance, ASongAVideoAndASongShowThePictureOnlyForTheVideoAndKeepThe
     ScreenGrab grab;
     ASSERT_TRUE(grab.start(
         QRect(DisplayMiddle() - QPoint(kSide / 2, kSide / 2), QSize(kSide, kSide)), kFps));
-    // One letter a frame, from the start of the last song on. The video
-    // shows green; once the song after it has begun, the panel is dark.
+    // One letter a frame, in the order grabbed. The grab can lag well behind
+    // the player on a busy machine, so frames are judged by their order, not
+    // by when they are read: the video's green, then the dark panel of the
+    // song after it (a frozen last frame would stay green).
     QString seen;
     const auto look = [&] {
-        const bool lastSong = player.loggedAt(mci::logline::kCuedStarts, "last.wav") >= 0;
-        for (const QByteArray &frame : grab.frames()) {
-            const char c =
-                colourOf(reinterpret_cast<const uchar *>(frame.constData()), kSide * kSide);
-            if (lastSong)
-                seen += QLatin1Char(c);
-            else if (c == 'g')
-                seen = QStringLiteral("g"); // the video was seen
-        }
-        return seen.contains(QRegularExpression(QStringLiteral("^g[^k]*k{10}")));
+        for (const QByteArray &frame : grab.frames())
+            seen += QLatin1Char(
+                colourOf(reinterpret_cast<const uchar *>(frame.constData()), kSide * kSide));
+        return player.loggedAt(mci::logline::kCuedStarts, "last.wav") >= 0 &&
+               seen.contains(QRegularExpression(QStringLiteral("g+k{10,}$")));
     };
     const bool shown = QTest::qWaitFor(look, 20000);
     EXPECT_TRUE(shown) << "from the video on: " << seen.toStdString() << "\n"
