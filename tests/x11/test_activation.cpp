@@ -95,7 +95,8 @@ TEST_P(ActiveWindows, AClickRevealsThePanelAboveTheFullScreenWindowAndEscWorksOn
     EXPECT_TRUE(Active(panel()));
 
     // A second click covers it again; Esc then reaches the full-screen window.
-    ClickAt(QPoint(40, 40));
+    // It lands away from the first, so that it is no double click.
+    ClickAt(QPoint(160, 40));
     ASSERT_TRUE(WaitFor([this] { return !fullScreen()->PanelRevealed; }));
     EXPECT_TRUE(WaitFor([&] { return IsRed(ScreenPixel(onPanel)); }))
         << "the full-screen window did not come back above the panel";

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -17,7 +16,6 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QStyleHints>
 #include <QTest>
 
 #include <cstdlib>
@@ -64,20 +62,10 @@ inline QPoint Centre(const QWidget *w)
     return w->mapToGlobal(w->rect().center());
 }
 
-// One click. A second click at the same place within the double-click time
-// is a double click to the program, as it is to a user: a click that follows
-// one there waits that time out first, with the event loop running.
 inline void ClickAt(QPoint p, int button = 1)
 {
-    static QElapsedTimer last;
-    static QPoint lastAt;
-    const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
-    if (last.isValid() && (p - lastAt).manhattanLength() < 20 && last.elapsed() < apart)
-        QTest::qWait(int(apart - last.elapsed()));
     Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click",
          QString::number(button)});
-    last.start();
-    lastAt = p;
 }
 
 // Waits, with the event loop running, until `done` holds. The bound is only
@@ -267,7 +255,6 @@ inline void CloseByManager(const QWidget *w)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
-    QTest::qWait(100);
 }
 
 // Press at `from`, pass through each point, release at the last.
